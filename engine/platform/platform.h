@@ -1,0 +1,82 @@
+#pragma once
+// The platform back end: the one place that talks to SDL. Two render back ends (a window and an
+// offscreen software surface) draw the same DrawList the same way; audio plays synthesised clips.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace lumi {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// One raw pointer/finger sample in logical screen pixels (letterboxing already removed).
+struct RawTouch {
+    int id = 0;          // 0 for the mouse; finger ids otherwise
+    float x = 0, y = 0;
+    bool down = false;   // finger on the glass / mouse button held
+};
+
+struct PlatformInput {
+    std::vector<RawTouch> touches;  // every pointer currently down plus those released this frame (down=false)
+    bool quit = false;
+    bool back = false;              // Escape or Android back pressed this frame
+    float tiltX = 0, tiltY = 0, tiltZ = -1;  // accelerometer reading (rest: 0, 0, -1)
+    bool shake = false;             // a shake key press this frame
+    bool hasAccelerometer = false;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    // Logical size in pixels (portrait); the window letterboxes this into whatever it is.
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // Queue an SVG for rasterising on worker threads at about this pixel size. Never blocks.
+    virtual void Prefetch(const std::string& svgFile, int w, int h) = 0;
+    // Move finished rasters into textures, at most `budget` per call (main thread).
+    virtual void PumpUploads(int budget) = 0;
+    // Number of rasters queued or waiting for upload.
+    virtual int PendingSprites() const = 0;
+    // Draw one frame. Sprites with no texture yet are skipped; the frame never waits.
+    virtual void Present(const DrawList& list) = 0;
+    // Offscreen only: finish every queued raster and upload it (used before screenshots).
+    virtual void FinishSprites() = 0;
+    virtual bool SavePng(const std::string& path) = 0;
+    // Colour of a pixel of the last presented frame as 0xRRGGBBAA.
+    virtual uint32_t ReadPixel(int x, int y) = 0;
+    // Events of the window since the last call (offscreen: nothing).
+    virtual void PollInput(PlatformInput& input) = 0;
+};
+
+struct WindowOptions {
+    int width = 540, height = 960;  // logical portrait size
+    bool vsync = true;
+};
+
+// nullptr and a message in *error when no display can be opened.
+std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options, std::string* error);
+std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height);
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void Play(const std::string& clip, float volume) = 0;  // unknown clips are ignored
+    virtual void SetMusic(bool on) = 0;                              // looping background music
+};
+
+// SDL_mixer with every clip synthesised at start; falls back to silence when no device opens.
+std::unique_ptr<AudioBackend> CreateMixerAudio();
+std::unique_ptr<AudioBackend> CreateSilentAudio();
+
+// Device services.
+std::string DeviceLanguage();                 // two-letter code of the system language, "en" if unknown
+bool SetClipboardText(const std::string& text);
+std::string GetClipboardText();
+bool OpenUrl(const std::string& url);         // SDL_OpenURL; never through a shell
+void DisableScreenSaver();
+std::string UserDataDir();                    // SDL's per-user folder for this game
+
+}  // namespace lumi
