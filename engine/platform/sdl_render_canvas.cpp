@@ -1,0 +1,457 @@
+#include "engine/platform/sdl_render_canvas.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace lumi {
+
+namespace {
+
+constexpr int RASTER_THREADS = 3;
+constexpr int BUCKET_STEP = 32;
+constexpr int BUCKET_MAX = 2048;
+constexpr int FONT_PX_MAX = 512;
+// Text textures not drawn for this many frames are dropped; a screen's labels are all drawn each frame.
+constexpr uint64_t TEXT_IDLE_FRAMES = 120;
+constexpr size_t TEXT_CACHE_SOFT_LIMIT = 768;
+
+const char* const LATIN_FONTS[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+const char* const CJK_FONTS[] = {
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+};
+
+std::mutex g_libMutex;
+int g_libUsers = 0;
+bool g_ttfReady = false;
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+uint32_t PackBucket(int w, int h) {
+    return static_cast<uint32_t>(w) << 16 | static_cast<uint32_t>(h);
+}
+
+bool IsCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) ||    // radicals, CJK punctuation, kana, unified ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) ||    // Hangul syllables
+           (c >= 0xF900 && c <= 0xFAFF) ||    // compatibility ideographs
+           (c >= 0xFF00 && c <= 0xFFEF) ||    // full-width forms
+           (c >= 0x20000 && c <= 0x3FFFF);    // ideograph extensions
+}
+
+bool HasCjk(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+            ++i;  // stray byte: SDL_ttf shows it as a missing glyph, we just skip it here
+            continue;
+        }
+        char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
+        for (int k = 1; k <= extra; ++k) c = c << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        if (IsCjk(c)) return true;
+        i += extra + 1;
+    }
+    return false;
+}
+
+const char* FirstExisting(const char* const* paths, size_t n) {
+    std::error_code ec;
+    for (size_t i = 0; i < n; ++i)
+        if (std::filesystem::is_regular_file(paths[i], ec)) return paths[i];
+    return nullptr;
+}
+
+SDL_Surface* RasteriseSvg(const std::string& file, int w, int h, Uint32 format, std::string& error) {
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) {
+        error = "no such file or not readable";  // SDL's own message repeats the path
+        return nullptr;
+    }
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    if (!surface) {
+        error = IMG_GetError();
+        return nullptr;
+    }
+    if (surface->w <= 0 || surface->h <= 0) {
+        SDL_FreeSurface(surface);
+        error = "empty image";
+        return nullptr;
+    }
+    // Converting here keeps the main thread's upload a plain copy.
+    if (surface->format->format != format) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+        SDL_FreeSurface(surface);
+        if (!converted) error = SDL_GetError();
+        surface = converted;
+    }
+    return surface;
+}
+
+}  // namespace
+
+// ---- library lifetime ----
+
+SdlImageTtfUser::SdlImageTtfUser() {
+    std::lock_guard lock(g_libMutex);
+    if (g_libUsers++ == 0) {
+        IMG_Init(IMG_INIT_PNG);
+        g_ttfReady = TTF_Init() == 0;
+        if (!g_ttfReady) std::fprintf(stderr, "lumivale: text disabled, TTF_Init failed: %s\n", TTF_GetError());
+    }
+    ttfReady_ = g_ttfReady;
+}
+
+SdlImageTtfUser::~SdlImageTtfUser() {
+    std::lock_guard lock(g_libMutex);
+    if (--g_libUsers == 0) {
+        if (g_ttfReady) TTF_Quit();
+        g_ttfReady = false;
+        IMG_Quit();
+    }
+}
+
+// ---- raster pool ----
+
+SvgRasterPool::SvgRasterPool(int threads, Uint32 pixelFormat) : format_(pixelFormat) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+SvgRasterPool::~SvgRasterPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    for (Result& r : results_) SDL_FreeSurface(r.surface);
+}
+
+void SvgRasterPool::Queue(const std::string& file, int w, int h) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(Job{file, w, h});
+    }
+    wake_.notify_one();
+}
+
+bool SvgRasterPool::TakeResult(Result& out) {
+    std::lock_guard lock(mutex_);
+    if (results_.empty()) return false;
+    out = std::move(results_.front());
+    results_.pop_front();
+    return true;
+}
+
+void SvgRasterPool::WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+}
+
+int SvgRasterPool::Pending() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(jobs_.size() + results_.size()) + busy_;
+}
+
+int SvgRasterPool::Ready() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(results_.size());
+}
+
+void SvgRasterPool::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (stop_) return;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        Result result{job.file, job.w, job.h, nullptr, {}};
+        if (!failedFiles_.count(job.file)) {
+            ++busy_;
+            lock.unlock();
+            result.surface = RasteriseSvg(job.file, job.w, job.h, format_, result.error);
+            lock.lock();
+            --busy_;
+            if (!result.surface) failedFiles_.insert(job.file);
+        }
+        results_.push_back(std::move(result));
+        if (jobs_.empty() && busy_ == 0) idle_.notify_all();
+    }
+}
+
+// ---- canvas ----
+
+namespace {
+
+Uint32 PreferredFormat(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            Uint32 f = info.texture_formats[i];
+            if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888) return f;
+        }
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool ttfReady)
+    : renderer_(renderer), ttfReady_(ttfReady), pool_(RASTER_THREADS, PreferredFormat(renderer)) {
+    if (!ttfReady_) textDisabled_ = true;
+}
+
+SdlCanvas::~SdlCanvas() {
+    for (auto& [file, entry] : sprites_)
+        for (Raster& r : entry.rasters) SDL_DestroyTexture(r.texture);
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+}
+
+void SdlCanvas::SetPixelScale(float scale) {
+    scale_ = std::clamp(scale, 0.25f, 8.0f);
+}
+
+void SdlCanvas::BucketFor(float w, float h, int* bw, int* bh) const {
+    auto bucket = [this](float v) {
+        int px = static_cast<int>(std::ceil(v * scale_ - 0.01f));
+        px = (px + BUCKET_STEP - 1) / BUCKET_STEP * BUCKET_STEP;
+        return std::clamp(px, BUCKET_STEP, BUCKET_MAX);
+    };
+    *bw = bucket(w);
+    *bh = bucket(h);
+}
+
+void SdlCanvas::QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh) {
+    if (entry.broken) return;
+    uint32_t key = PackBucket(bw, bh);
+    if (std::find(entry.requested.begin(), entry.requested.end(), key) != entry.requested.end()) return;
+    entry.requested.push_back(key);
+    pool_.Queue(file, bw, bh);
+}
+
+void SdlCanvas::Prefetch(const std::string& file, int w, int h) {
+    if (file.empty() || w <= 0 || h <= 0) return;
+    int bw, bh;
+    BucketFor(static_cast<float>(w), static_cast<float>(h), &bw, &bh);
+    QueueBucket(file, sprites_[file], bw, bh);
+}
+
+void SdlCanvas::PumpUploads(int budget) {
+    SvgRasterPool::Result r;
+    while (budget > 0 && pool_.TakeResult(r)) {
+        SpriteFile& entry = sprites_[r.file];
+        if (!r.surface) {
+            if (!entry.broken) {
+                entry.broken = true;
+                std::fprintf(stderr, "lumivale: sprite skipped, cannot load %s: %s\n", r.file.c_str(),
+                             r.error.c_str());
+            }
+            continue;  // failures cost no upload, so they do not eat the budget
+        }
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, r.surface);
+        SDL_FreeSurface(r.surface);
+        --budget;
+        if (!texture) {
+            std::fprintf(stderr, "lumivale: cannot upload %s: %s\n", r.file.c_str(), SDL_GetError());
+            continue;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        entry.rasters.push_back(Raster{r.w, r.h, texture});
+    }
+}
+
+int SdlCanvas::PendingSprites() const {
+    return pool_.Pending();
+}
+
+void SdlCanvas::FinishSprites() {
+    pool_.WaitIdle();
+    while (pool_.Ready() > 0) PumpUploads(1 << 20);
+}
+
+void SdlCanvas::Draw(const DrawList& list) {
+    ++frame_;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b),
+                           ToByte(list.clear.a));
+    SDL_RenderClear(renderer_);
+    for (const DrawCommand& command : list.commands) {
+        if (auto* s = std::get_if<SpriteDraw>(&command))
+            DrawSprite(*s);
+        else if (auto* t = std::get_if<TextDraw>(&command))
+            DrawText(*t);
+        else if (auto* r = std::get_if<RectDraw>(&command))
+            DrawRect(*r);
+    }
+    EvictOldText();
+}
+
+void SdlCanvas::DrawSprite(const SpriteDraw& s) {
+    if (s.file.empty() || !(s.w > 0) || !(s.h > 0)) return;
+    SpriteFile& entry = sprites_[s.file];
+    if (entry.broken) return;
+    int bw, bh;
+    BucketFor(s.naturalW > 0 ? static_cast<float>(s.naturalW) : s.w,
+              s.naturalH > 0 ? static_cast<float>(s.naturalH) : s.h, &bw, &bh);
+    const Raster* best = nullptr;
+    int bestScore = 0;
+    for (const Raster& r : entry.rasters) {
+        if (r.w == bw && r.h == bh) {
+            best = &r;
+            break;
+        }
+        // Any other size stands in meanwhile; the nearest one, larger wins a tie.
+        int score = std::abs(r.w - bw) + std::abs(r.h - bh);
+        if (!best || score < bestScore || (score == bestScore && r.w * r.h > best->w * best->h)) {
+            best = &r;
+            bestScore = score;
+        }
+    }
+    if (!best || best->w != bw || best->h != bh) QueueBucket(s.file, entry, bw, bh);
+    if (!best || s.color.a <= 0) return;  // a faded-out sprite still gets its raster ready
+
+    SDL_Texture* tex = best->texture;
+    SDL_SetTextureColorMod(tex, ToByte(s.color.r), ToByte(s.color.g), ToByte(s.color.b));
+    SDL_SetTextureAlphaMod(tex, ToByte(s.color.a));
+    SDL_FRect dst{s.x - s.w * 0.5f, s.y - s.h * 0.5f, s.w, s.h};
+    int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (s.angle == 0 && flip == 0)
+        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, s.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlCanvas::DrawRect(const RectDraw& r) {
+    if (!(r.w > 0) || !(r.h > 0) || r.color.a <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, ToByte(r.color.r), ToByte(r.color.g), ToByte(r.color.b), ToByte(r.color.a));
+    SDL_FRect rect{r.x, r.y, r.w, r.h};
+    if (r.filled)
+        SDL_RenderFillRectF(renderer_, &rect);
+    else
+        SDL_RenderDrawRectF(renderer_, &rect);
+}
+
+TTF_Font* SdlCanvas::Font(FontKind kind, int px) {
+    int key = kind * 4096 + px;
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+
+    const char* path = kind == FONT_CJK ? FirstExisting(CJK_FONTS, std::size(CJK_FONTS))
+                                        : FirstExisting(LATIN_FONTS, std::size(LATIN_FONTS));
+    if (!path && kind == FONT_CJK) {
+        if (missingFonts_.insert("cjk").second)
+            std::fprintf(stderr, "lumivale: no CJK font (install fonts-wqy-zenhei); Chinese text shows as boxes\n");
+        return Font(FONT_LATIN, px);
+    }
+    if (!path) {
+        path = FirstExisting(CJK_FONTS, std::size(CJK_FONTS));  // better some glyphs than none
+        if (!path) {
+            textDisabled_ = true;
+            std::fprintf(stderr, "lumivale: text disabled, no font found (install fonts-dejavu-core)\n");
+            return nullptr;
+        }
+    }
+    TTF_Font* font = TTF_OpenFontIndex(path, px, 0);
+    if (!font) {
+        if (missingFonts_.insert(path).second)
+            std::fprintf(stderr, "lumivale: cannot open font %s: %s\n", path, TTF_GetError());
+        return nullptr;
+    }
+    // The CJK face has no bold cut; a synthetic one keeps it as legible as the Latin labels.
+    if (kind == FONT_CJK) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    fonts_[key] = font;
+    return font;
+}
+
+SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t) {
+    FontKind kind = HasCjk(t.text) ? FONT_CJK : FONT_LATIN;
+    int px = std::clamp(static_cast<int>(std::lround(t.pixelSize * scale_)), 1, FONT_PX_MAX);
+    int wrap = t.w > 0 ? std::max(1, static_cast<int>(std::lround(t.w * scale_))) : 0;
+    int align = std::clamp(t.align, -1, 1);
+
+    std::string key;
+    key.reserve(t.text.size() + 24);
+    key += std::to_string(kind * 4096 + px);
+    key += '/';
+    key += std::to_string(wrap);
+    key += '/';
+    key += std::to_string(align);
+    key += '/';
+    key += t.text;
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+
+    TTF_Font* font = Font(kind, px);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                              : TTF_WRAPPED_ALIGN_CENTER);
+    // Rendered white and tinted at draw time, so a colour change does not re-render.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                          static_cast<Uint32>(wrap));
+    TextTexture entry;
+    if (surface) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        entry.w = surface->w / scale_;
+        entry.h = surface->h / scale_;
+        SDL_FreeSurface(surface);
+        if (entry.texture) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
+    }
+    // A failed render is cached too (as no texture), so it is not retried every frame.
+    entry.lastUsed = frame_;
+    return &(texts_[key] = entry);
+}
+
+void SdlCanvas::DrawText(const TextDraw& t) {
+    if (textDisabled_ || t.text.empty() || t.color.a <= 0 || !(t.pixelSize > 0)) return;
+    TextTexture* tt = TextFor(t);
+    if (!tt || !tt->texture) return;
+
+    float boxW = std::max(t.w, 0.0f);
+    float left = t.align < 0 ? t.x - boxW * 0.5f : t.align > 0 ? t.x + boxW * 0.5f - tt->w : t.x - tt->w * 0.5f;
+    SDL_FRect dst{left, t.y - tt->h * 0.5f, tt->w, tt->h};
+    SDL_SetTextureColorMod(tt->texture, ToByte(t.color.r), ToByte(t.color.g), ToByte(t.color.b));
+    SDL_SetTextureAlphaMod(tt->texture, ToByte(t.color.a));
+    if (t.angle == 0) {
+        SDL_RenderCopyF(renderer_, tt->texture, nullptr, &dst);
+    } else {
+        SDL_FPoint centre{t.x - dst.x, t.y - dst.y};  // turn about the box centre, not the glyphs'
+        SDL_RenderCopyExF(renderer_, tt->texture, nullptr, &dst, t.angle, &centre, SDL_FLIP_NONE);
+    }
+}
+
+void SdlCanvas::EvictOldText() {
+    bool full = texts_.size() > TEXT_CACHE_SOFT_LIMIT;
+    if (!full && frame_ % 60 != 0) return;
+    uint64_t idle = full ? 1 : TEXT_IDLE_FRAMES;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed >= idle) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace lumi

@@ -1,0 +1,136 @@
+#pragma once
+// The drawing routine both render back ends share, so a window frame and an offscreen frame of the
+// same DrawList match. Owns every texture made for one SDL_Renderer: SVG rasters (made on worker
+// threads, uploaded on the main thread) and rendered text.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace lumi {
+
+// IMG_Init / TTF_Init for as long as any back end lives (IMG_Quit is not reference counted).
+class SdlImageTtfUser {
+public:
+    SdlImageTtfUser();
+    ~SdlImageTtfUser();
+    SdlImageTtfUser(const SdlImageTtfUser&) = delete;
+    SdlImageTtfUser& operator=(const SdlImageTtfUser&) = delete;
+    bool TtfReady() const { return ttfReady_; }
+
+private:
+    bool ttfReady_ = false;
+};
+
+// Rasterises SVG files on a few worker threads. Rasterising is CPU-only (nanosvg inside SDL2_image
+// writes into a plain surface), so it is safe off the main thread; textures are made elsewhere.
+class SvgRasterPool {
+public:
+    struct Result {
+        std::string file;
+        int w = 0, h = 0;           // the requested size bucket
+        SDL_Surface* surface = nullptr;  // nullptr: file missing or broken
+        std::string error;
+    };
+
+    SvgRasterPool(int threads, Uint32 pixelFormat);
+    ~SvgRasterPool();
+    SvgRasterPool(const SvgRasterPool&) = delete;
+    SvgRasterPool& operator=(const SvgRasterPool&) = delete;
+
+    void Queue(const std::string& file, int w, int h);
+    bool TakeResult(Result& out);  // never blocks
+    void WaitIdle();               // until nothing is queued or being rasterised
+    int Pending() const;           // queued + rasterising + waiting to be taken
+    int Ready() const;
+
+private:
+    struct Job {
+        std::string file;
+        int w, h;
+    };
+    void Work();
+
+    Uint32 format_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    std::deque<Result> results_;
+    std::set<std::string> failedFiles_;  // later jobs for these are dropped without touching the disk
+    int busy_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+class SdlCanvas {
+public:
+    explicit SdlCanvas(SDL_Renderer* renderer, bool ttfReady);
+    ~SdlCanvas();
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    // Output pixels per logical pixel: rasters and glyphs are made this much larger so a high-DPI
+    // window stays sharp. 1 for the offscreen back end.
+    void SetPixelScale(float scale);
+
+    void Prefetch(const std::string& file, int w, int h);
+    void PumpUploads(int budget);
+    int PendingSprites() const;
+    void FinishSprites();
+    void WaitForRasters() { pool_.WaitIdle(); }
+    int ReadyRasters() const { return pool_.Ready(); }
+
+    // Clears with list.clear and draws the commands in order on the renderer's current target.
+    void Draw(const DrawList& list);
+
+private:
+    struct Raster {
+        int w, h;  // size bucket
+        SDL_Texture* texture;
+    };
+    struct SpriteFile {
+        bool broken = false;
+        std::vector<Raster> rasters;
+        std::vector<uint32_t> requested;  // buckets queued or done, packed w << 16 | h
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        float w = 0, h = 0;  // logical pixels
+        uint64_t lastUsed = 0;
+    };
+    enum FontKind { FONT_LATIN = 0, FONT_CJK = 1 };
+
+    void QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh);
+    void BucketFor(float w, float h, int* bw, int* bh) const;
+    void DrawSprite(const SpriteDraw& s);
+    void DrawText(const TextDraw& t);
+    void DrawRect(const RectDraw& r);
+    TTF_Font* Font(FontKind kind, int px);
+    TextTexture* TextFor(const TextDraw& t);
+    void EvictOldText();
+
+    SDL_Renderer* renderer_;
+    bool ttfReady_;
+    float scale_ = 1;
+    uint64_t frame_ = 0;
+    SvgRasterPool pool_;
+    std::unordered_map<std::string, SpriteFile> sprites_;
+    std::map<int, TTF_Font*> fonts_;       // key: kind * 4096 + pixel size
+    std::set<std::string> missingFonts_;   // font files already reported
+    bool textDisabled_ = false;
+    std::unordered_map<std::string, TextTexture> texts_;
+};
+
+}  // namespace lumi

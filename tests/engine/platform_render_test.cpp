@@ -1,0 +1,498 @@
+// Render back ends checked by probing pixels of small frames (no golden images), plus the window's
+// input bookkeeping.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl_render_input.h"
+#include "engine/platform/sdl_render_probe.h"
+
+namespace lumi {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int W = 90, H = 160;
+const Rgba BLACK{0, 0, 0, 1};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb ToRgb(uint32_t rgba) {
+    return {static_cast<int>(rgba >> 24), static_cast<int>(rgba >> 16 & 0xFF), static_cast<int>(rgba >> 8 & 0xFF)};
+}
+
+::testing::AssertionResult Near(uint32_t actual, Rgb want, int tolerance = 24) {
+    Rgb a = ToRgb(actual);
+    if (std::abs(a.r - want.r) <= tolerance && std::abs(a.g - want.g) <= tolerance &&
+        std::abs(a.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << a.r << "," << a.g << "," << a.b << ") want (" << want.r
+                                         << "," << want.g << "," << want.b << ")";
+}
+
+// Bounding box of pixels that differ from the background.
+struct Ink {
+    int count = 0, minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+    Rgb brightest{0, 0, 0};
+    int Width() const { return maxX - minX + 1; }
+    int Height() const { return maxY - minY + 1; }
+    float CentreX() const { return (minX + maxX) * 0.5f; }
+};
+
+Ink FindInk(RenderBackend& b, uint32_t background) {
+    Ink ink;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+            uint32_t p = b.ReadPixel(x, y);
+            if (p == background) continue;
+            Rgb c = ToRgb(p);
+            if (c.r + c.g + c.b > ink.brightest.r + ink.brightest.g + ink.brightest.b) ink.brightest = c;
+            ++ink.count;
+            ink.minX = std::min(ink.minX, x);
+            ink.maxX = std::max(ink.maxX, x);
+            ink.minY = std::min(ink.minY, y);
+            ink.maxY = std::max(ink.maxY, y);
+        }
+    return ink;
+}
+
+SpriteDraw Sprite(const std::string& file, float x, float y, float size) {
+    SpriteDraw s;
+    s.file = file;
+    s.x = x;
+    s.y = y;
+    s.w = s.h = size;
+    return s;
+}
+
+TextDraw Text(const std::string& text, float w, float pixelSize, int align = 0) {
+    TextDraw t;
+    t.text = text;
+    t.x = W / 2.0f;
+    t.y = H / 2.0f;
+    t.w = w;
+    t.h = 40;
+    t.pixelSize = pixelSize;
+    t.align = align;
+    return t;
+}
+
+class OffscreenRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("lumi_render_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        red = Write("red.svg", R"(<rect width="64" height="64" fill="#ff0000"/>)");
+        circle = Write("circle.svg", R"(<circle cx="32" cy="32" r="32" fill="#0000ff"/>)");
+        // Quadrants tell every flip and quarter turn apart.
+        quads = Write("quads.svg", R"(<rect width="32" height="32" fill="#ff0000"/>)"
+                                   R"(<rect x="32" width="32" height="32" fill="#00ff00"/>)"
+                                   R"(<rect y="32" width="32" height="32" fill="#0000ff"/>)"
+                                   R"(<rect x="32" y="32" width="32" height="32" fill="#ffffff"/>)");
+        broken = (dir / "broken.svg").string();
+        std::ofstream(broken) << "this is not an svg";
+        missing = (dir / "missing.svg").string();
+        backend = CreateOffscreenBackend(W, H);
+        ASSERT_NE(backend, nullptr);
+    }
+
+    void TearDown() override {
+        backend.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::string Write(const std::string& name, const std::string& body) {
+        std::string path = (dir / name).string();
+        std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)" << body
+                            << "</svg>";
+        return path;
+    }
+
+    void Show(std::vector<DrawCommand> commands, Rgba clear = BLACK) {
+        DrawList list;
+        list.clear = clear;
+        list.commands = std::move(commands);
+        backend->Present(list);
+    }
+
+    fs::path dir;
+    std::string red, circle, quads, broken, missing;
+    std::unique_ptr<RenderBackend> backend;
+};
+
+TEST_F(OffscreenRender, DrawsClearRectsSpritesAndTextInOrder) {
+    backend->Prefetch(red, 40, 40);
+    backend->FinishSprites();
+    RectDraw cover{45, 20, 20, 40, Rgba{0, 0, 1, 1}, true};  // drawn after the sprite, over its right half
+    RectDraw outline{5, 120, 80, 30, Rgba{1, 1, 1, 1}, false};
+    RectDraw glass{0, 70, 90, 10, Rgba{1, 1, 1, 0.5f}, true};
+    Show({Sprite(red, 45, 40, 40), cover, outline, glass}, Rgba{0.2f, 0.4f, 0.6f, 1});
+
+    EXPECT_TRUE(Near(backend->ReadPixel(2, 2), {51, 102, 153}));
+    EXPECT_TRUE(Near(backend->ReadPixel(35, 40), {255, 0, 0}));
+    EXPECT_TRUE(Near(backend->ReadPixel(55, 40), {0, 0, 255}));
+    EXPECT_TRUE(Near(backend->ReadPixel(5, 135), {255, 255, 255}));
+    EXPECT_TRUE(Near(backend->ReadPixel(45, 135), {51, 102, 153}));  // outline leaves the inside alone
+    EXPECT_TRUE(Near(backend->ReadPixel(45, 75), {153, 178, 204}));  // half-transparent white blends
+    EXPECT_EQ(backend->ReadPixel(2, 2) & 0xFF, 0xFFu);
+
+    TextDraw label = Text("Hello", 80, 20);
+    label.y = 100;
+    Show({label});
+    Ink ink = FindInk(*backend, backend->ReadPixel(0, 0));
+    EXPECT_GT(ink.count, 30);
+    EXPECT_GE(ink.minY, 85);
+    EXPECT_LE(ink.maxY, 115);
+}
+
+struct TransformCase {
+    const char* name;
+    bool flipX, flipY;
+    float angle;
+    Rgba color;
+    Rgb topLeft, bottomRight;  // seen in the sprite's on-screen quadrants
+};
+
+TEST_F(OffscreenRender, SpriteFlipsTurnsClockwiseAndTints) {
+    const TransformCase cases[] = {
+        {"plain", false, false, 0, {1, 1, 1, 1}, {255, 0, 0}, {255, 255, 255}},
+        {"flipX", true, false, 0, {1, 1, 1, 1}, {0, 255, 0}, {0, 0, 255}},
+        {"flipY", false, true, 0, {1, 1, 1, 1}, {0, 0, 255}, {0, 255, 0}},
+        {"quarterTurnClockwise", false, false, 90, {1, 1, 1, 1}, {0, 0, 255}, {0, 255, 0}},
+        {"halfTurn", false, false, 180, {1, 1, 1, 1}, {255, 255, 255}, {255, 0, 0}},
+        {"tinted", false, false, 0, {1, 0.5f, 0, 1}, {255, 0, 0}, {255, 128, 0}},
+        {"halfAlpha", false, false, 0, {1, 1, 1, 0.5f}, {128, 0, 0}, {128, 128, 128}},
+    };
+    backend->Prefetch(quads, 64, 64);
+    backend->FinishSprites();
+    for (const TransformCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteDraw s = Sprite(quads, 45, 80, 64);
+        s.flipX = c.flipX;
+        s.flipY = c.flipY;
+        s.angle = c.angle;
+        s.color = c.color;
+        Show({s});
+        EXPECT_TRUE(Near(backend->ReadPixel(29, 64), c.topLeft));
+        EXPECT_TRUE(Near(backend->ReadPixel(61, 96), c.bottomRight));
+        EXPECT_TRUE(Near(backend->ReadPixel(5, 5), {0, 0, 0}));
+    }
+}
+
+TEST_F(OffscreenRender, SpriteWithoutTextureIsSkippedUntilUploaded) {
+    Show({Sprite(circle, 45, 80, 60)});
+    EXPECT_TRUE(Near(backend->ReadPixel(45, 80), {0, 0, 0}));
+    EXPECT_GT(backend->PendingSprites(), 0);  // the frame asked for it
+
+    backend->FinishSprites();
+    EXPECT_EQ(backend->PendingSprites(), 0);
+    Show({Sprite(circle, 45, 80, 60)});
+    EXPECT_TRUE(Near(backend->ReadPixel(45, 80), {0, 0, 255}));
+    EXPECT_TRUE(Near(backend->ReadPixel(17, 52), {0, 0, 0}));  // outside the circle, inside its box
+}
+
+TEST_F(OffscreenRender, OtherSizeStandsInWhileTheRightOneRasterises) {
+    backend->Prefetch(red, 32, 32);
+    backend->FinishSprites();
+    SpriteDraw big = Sprite(red, 45, 80, 80);
+    big.naturalW = big.naturalH = 256;
+    Show({big});
+    EXPECT_TRUE(Near(backend->ReadPixel(45, 80), {255, 0, 0}));
+    EXPECT_TRUE(Near(backend->ReadPixel(84, 119), {255, 0, 0}));  // scaled up to the full box
+    EXPECT_EQ(backend->PendingSprites(), 1);
+    backend->FinishSprites();
+    Show({big});
+    EXPECT_EQ(backend->PendingSprites(), 0);
+}
+
+TEST_F(OffscreenRender, PrefetchRasterisesOncePerSizeBucket) {
+    struct Case {
+        const char* name;
+        std::vector<int> sizes;
+        int rasters;
+    };
+    const Case cases[] = {
+        {"sameBucket", {40, 50, 64}, 1},
+        {"nextBucket", {64, 65}, 2},
+        {"cappedAt2048", {3000, 5000}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fresh = CreateOffscreenBackend(W, H);
+        for (int size : c.sizes) fresh->Prefetch(red, size, size);
+        WaitForRasters(*fresh);
+        EXPECT_EQ(ReadyRasters(*fresh), c.rasters);
+        EXPECT_EQ(fresh->PendingSprites(), c.rasters);
+    }
+}
+
+TEST_F(OffscreenRender, PumpUploadsKeepsToItsBudget) {
+    backend->Prefetch(red, 64, 64);
+    backend->Prefetch(circle, 64, 64);
+    backend->Prefetch(quads, 64, 64);
+    WaitForRasters(*backend);
+    ASSERT_EQ(ReadyRasters(*backend), 3);
+    backend->PumpUploads(1);
+    EXPECT_EQ(ReadyRasters(*backend), 2);
+    EXPECT_EQ(backend->PendingSprites(), 2);
+    backend->PumpUploads(0);
+    EXPECT_EQ(backend->PendingSprites(), 2);
+    backend->PumpUploads(10);
+    EXPECT_EQ(backend->PendingSprites(), 0);
+}
+
+TEST_F(OffscreenRender, MissingAndBrokenFilesAreReportedOnceAndSkipped) {
+    ::testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 5; ++frame) {
+        SpriteDraw grown = Sprite(broken, 45, 80, 30);
+        grown.naturalW = grown.naturalH = 30 + 40 * frame;  // a new bucket each frame
+        Show({Sprite(missing, 45, 80, 30), grown, Sprite(red, 10, 10, 10)});
+        backend->FinishSprites();
+    }
+    std::string log = ::testing::internal::GetCapturedStderr();
+    auto occurrences = [&log](const std::string& what) {
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(occurrences("missing.svg"), 1) << log;
+    EXPECT_EQ(occurrences("broken.svg"), 1) << log;
+    EXPECT_EQ(backend->PendingSprites(), 0);
+    EXPECT_TRUE(Near(backend->ReadPixel(10, 10), {255, 0, 0}));  // good sprites still draw
+}
+
+TEST_F(OffscreenRender, TextInEveryLanguageDraws) {
+    for (const char* text : {"Hello", "Привет", "Grüße", "你好"}) {
+        SCOPED_TRACE(text);
+        Show({Text(text, 80, 20)});
+        Ink ink = FindInk(*backend, backend->ReadPixel(0, 0));
+        EXPECT_GT(ink.count, 30);
+        EXPECT_GT(ink.brightest.r, 200);
+    }
+}
+
+TEST_F(OffscreenRender, TextAlignsWrapsTurnsAndTints) {
+    struct AlignCase {
+        int align;
+        float minCentre, maxCentre;
+    };
+    // Box spans x 5..85.
+    for (const AlignCase& c : {AlignCase{-1, 5, 30}, AlignCase{0, 41, 49}, AlignCase{1, 60, 85}}) {
+        SCOPED_TRACE(c.align);
+        Show({Text("Hi", 80, 20, c.align)});
+        Ink ink = FindInk(*backend, backend->ReadPixel(0, 0));
+        EXPECT_GE(ink.minX, 5);
+        EXPECT_LE(ink.maxX, 85);
+        EXPECT_GE(ink.CentreX(), c.minCentre);
+        EXPECT_LE(ink.CentreX(), c.maxCentre);
+    }
+
+    Show({Text("one two three four", 0, 14)});
+    Ink line = FindInk(*backend, backend->ReadPixel(0, 0));
+    Show({Text("one two three four", 50, 14)});
+    Ink wrapped = FindInk(*backend, backend->ReadPixel(0, 0));
+    EXPECT_LE(wrapped.Width(), 52);
+    EXPECT_GT(wrapped.Height(), line.Height() * 2);
+
+    TextDraw turned = Text("Hello", 0, 20);
+    turned.angle = 90;
+    turned.color = Rgba{1, 0, 0, 1};
+    Show({turned});
+    Ink ink = FindInk(*backend, backend->ReadPixel(0, 0));
+    EXPECT_GT(ink.Height(), ink.Width());
+    EXPECT_GT(ink.brightest.r, 200);
+    EXPECT_LT(ink.brightest.g, 40);
+}
+
+TEST_F(OffscreenRender, SavePngWritesThePresentedFrame) {
+    Show({RectDraw{0, 0, 10, 10, Rgba{1, 0, 0, 1}, true}});
+    std::string path = (dir / "frame.png").string();
+    ASSERT_TRUE(backend->SavePng(path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    in.read(reinterpret_cast<char*>(head.data()), 24);
+    ASSERT_TRUE(in.good());
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_TRUE(std::equal(signature, signature + 8, head.begin()));
+    auto be32 = [&head](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    EXPECT_EQ(be32(16), W);  // IHDR width and height
+    EXPECT_EQ(be32(20), H);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(backend->SavePng((dir / "no_such_dir" / "frame.png").string()));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("frame.png"), std::string::npos);
+    EXPECT_EQ(backend->ReadPixel(-1, 0), 0u);
+    EXPECT_EQ(backend->ReadPixel(0, H), 0u);
+}
+
+TEST_F(OffscreenRender, BackEndsComeAndGoWithWorkInFlight) {
+    for (int i = 0; i < 4; ++i) {
+        auto a = CreateOffscreenBackend(W, H);
+        auto b = CreateOffscreenBackend(W / 2, H / 2);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        for (int size = 32; size <= 512; size += 32) a->Prefetch(quads, size, size);
+        DrawList list;
+        list.commands = {Sprite(red, 20, 20, 20), Text("Hello", 0, 16)};
+        a->Present(list);
+        b->Present(list);
+    }  // destroyed while the workers still have jobs
+    EXPECT_EQ(CreateOffscreenBackend(0, 10), nullptr);
+}
+
+// Either the window opens and shows what the offscreen back end shows, or it says why in one line.
+TEST_F(OffscreenRender, WindowMatchesOffscreenOrSaysWhyNot) {
+    DrawList list;
+    list.clear = Rgba{0.2f, 0.4f, 0.6f, 1};
+    list.commands = {RectDraw{10, 10, 30, 30, Rgba{1, 0, 0, 1}, true}, Sprite(circle, 45, 100, 40)};
+    backend->Prefetch(circle, 40, 40);
+    backend->FinishSprites();
+    backend->Present(list);
+
+    const char* saved = std::getenv("SDL_VIDEODRIVER");
+    std::string previous = saved ? saved : "";
+    for (const char* driver : {"dummy", "no-such-driver", "dummy"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        std::string error;
+        WindowOptions options;
+        options.width = W;
+        options.height = H;
+        auto window = CreateWindowBackend(options, &error);
+        if (!window) {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error.find('\n'), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(window->Width(), W);
+        EXPECT_EQ(window->Height(), H);
+        window->Prefetch(circle, 40, 40);
+        window->FinishSprites();
+        window->Present(list);
+        for (auto [x, y] : {std::pair{2, 2}, {20, 20}, {45, 100}, {45, 150}})
+            EXPECT_TRUE(Near(window->ReadPixel(x, y), ToRgb(backend->ReadPixel(x, y)), 8)) << x << "," << y;
+        PlatformInput input;
+        window->PollInput(input);
+        EXPECT_TRUE(input.touches.empty());
+        EXPECT_TRUE(window->SavePng((dir / "window.png").string()));
+    }
+    if (saved)
+        setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+}
+
+// ---- input bookkeeping ----
+
+struct PointerCase {
+    const char* name;
+    std::function<void(PointerTracker&)> events;
+    std::vector<RawTouch> frame, nextFrame;
+};
+
+void ExpectTouches(const std::vector<RawTouch>& got, const std::vector<RawTouch>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].id, want[i].id) << i;
+        EXPECT_EQ(got[i].down, want[i].down) << i;
+        EXPECT_FLOAT_EQ(got[i].x, want[i].x) << i;
+        EXPECT_FLOAT_EQ(got[i].y, want[i].y) << i;
+    }
+}
+
+TEST(PointerTracker, FrameHoldsPointersDownAndThoseJustReleased) {
+    const PointerCase cases[] = {
+        {"pressStaysReported", [](PointerTracker& p) { p.Down(0, 1, 2); }, {{0, 1, 2, true}}, {{0, 1, 2, true}}},
+        {"moveUpdatesPosition",
+         [](PointerTracker& p) {
+             p.Down(0, 1, 2);
+             p.Move(0, 5, 6);
+         },
+         {{0, 5, 6, true}},
+         {{0, 5, 6, true}}},
+        {"moveWithoutPressIgnored", [](PointerTracker& p) { p.Move(0, 5, 6); }, {}, {}},
+        {"tapWithinOneFrame",
+         [](PointerTracker& p) {
+             p.Down(3, 1, 1);
+             p.Up(3, 2, 2);
+         },
+         {{3, 2, 2, false}},
+         {}},
+        {"secondFingerLifts",
+         [](PointerTracker& p) {
+             p.Down(1, 1, 1);
+             p.Down(2, 9, 9);
+             p.Up(2, 8, 8);
+         },
+         {{2, 8, 8, false}, {1, 1, 1, true}},
+         {{1, 1, 1, true}}},
+        {"liftAndPressAgainReadsAsEndThenBegin",
+         [](PointerTracker& p) {
+             p.Down(0, 1, 1);
+             p.Up(0, 1, 1);
+             p.Down(0, 4, 4);
+         },
+         {{0, 1, 1, false}, {0, 4, 4, true}},
+         {{0, 4, 4, true}}},
+        {"focusLossReleasesAll",
+         [](PointerTracker& p) {
+             p.Down(0, 1, 1);
+             p.Down(5, 2, 2);
+             p.ReleaseAll();
+         },
+         {{0, 1, 1, false}, {5, 2, 2, false}},
+         {}},
+    };
+    for (const PointerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointerTracker tracker;
+        std::vector<RawTouch> touches{{7, 0, 0, true}};  // stale content must not survive
+        c.events(tracker);
+        tracker.Collect(touches);
+        ExpectTouches(touches, c.frame);
+        tracker.Collect(touches);
+        ExpectTouches(touches, c.nextFrame);
+    }
+}
+
+TEST(TiltKeys, ArrowsTiltAndRestLeavesTheSensorReading) {
+    struct Case {
+        TiltKeys keys;
+        bool applied;
+        float x, y, z;
+    };
+    const Case cases[] = {
+        {{}, false, 0.3f, 0.2f, -0.9f},  // the accelerometer's values stay
+        {{true, false, false, false}, true, -0.6f, 0, -0.8f},
+        {{false, true, false, false}, true, 0.6f, 0, -0.8f},
+        {{false, false, true, false}, true, 0, 0.6f, -0.8f},
+        {{false, false, false, true}, true, 0, -0.6f, -0.8f},
+        {{false, true, true, false}, true, 0.6f, 0.6f, -0.8f},
+        {{true, true, false, false}, true, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        PlatformInput input;
+        input.tiltX = 0.3f;
+        input.tiltY = 0.2f;
+        input.tiltZ = -0.9f;
+        EXPECT_EQ(ApplyTiltKeys(c.keys, input), c.applied);
+        EXPECT_FLOAT_EQ(input.tiltX, c.x);
+        EXPECT_FLOAT_EQ(input.tiltY, c.y);
+        EXPECT_FLOAT_EQ(input.tiltZ, c.z);
+    }
+}
+
+}  // namespace
+}  // namespace lumi
