@@ -1,0 +1,337 @@
+#include "engine/animation/animator.h"
+
+#include <algorithm>
+
+#include "engine/render/sprite_renderer.h"
+
+namespace lumi {
+
+const AnimState* AnimLayer::FindState(const std::string& n) const {
+    for (auto& s : states)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+
+namespace {
+
+bool ParseProperty(const std::string& s, AnimProperty& p) {
+    static const std::map<std::string, AnimProperty> names = {
+        {"pos", AnimProperty::Position}, {"posX", AnimProperty::PositionX}, {"posY", AnimProperty::PositionY},
+        {"scale", AnimProperty::Scale},  {"rotZ", AnimProperty::RotationZ}, {"alpha", AnimProperty::Alpha},
+        {"active", AnimProperty::Active}, {"sprite", AnimProperty::Sprite}};
+    auto it = names.find(s);
+    if (it == names.end()) return false;
+    p = it->second;
+    return true;
+}
+
+bool ParseKey(const Json& k, AnimProperty prop, AnimKey& out) {
+    if (!k.is_array() || k.size() != 2 || !k[0].is_number()) return false;
+    out.time = k[0].get<float>();
+    const Json& v = k[1];
+    switch (prop) {
+        case AnimProperty::Position:
+        case AnimProperty::Scale:
+            if (v.is_number()) {
+                out.value[0] = out.value[1] = out.value[2] = v.get<float>();
+                return true;
+            }
+            if (!v.is_array() || v.size() != 3) return false;
+            for (int i = 0; i < 3; ++i) {
+                if (!v[i].is_number()) return false;
+                out.value[i] = v[i].get<float>();
+            }
+            return true;
+        case AnimProperty::Active:
+            if (!v.is_boolean()) return false;
+            out.value[0] = v.get<bool>() ? 1 : 0;
+            return true;
+        case AnimProperty::Sprite:
+            if (!v.is_string()) return false;
+            out.text = v.get<std::string>();
+            return true;
+        default:
+            if (!v.is_number()) return false;
+            out.value[0] = v.get<float>();
+            return true;
+    }
+}
+
+bool ParseCondition(const std::string& s, AnimCondition& c) {
+    // "State == 2", "State != 0", "State > 1", "State < 3"
+    static const std::pair<const char*, AnimCondition::Op> ops[] = {
+        {"==", AnimCondition::Op::Eq}, {"!=", AnimCondition::Op::Ne}, {">", AnimCondition::Op::Gt}, {"<", AnimCondition::Op::Lt}};
+    for (auto& [text, op] : ops) {
+        size_t at = s.find(text);
+        if (at == std::string::npos) continue;
+        std::string name = s.substr(0, at), value = s.substr(at + std::string(text).size());
+        auto trim = [](std::string x) {
+            x.erase(0, x.find_first_not_of(' '));
+            x.erase(x.find_last_not_of(' ') + 1);
+            return x;
+        };
+        name = trim(name);
+        value = trim(value);
+        if (name.empty() || value.empty()) return false;
+        char* end = nullptr;
+        long v = std::strtol(value.c_str(), &end, 10);
+        if (*end) return false;
+        c = {name, op, static_cast<int>(v)};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<const AnimatorDef> ParseAnimatorDef(const Json& j, std::string& error) {
+    auto def = std::make_shared<AnimatorDef>();
+    if (!j.is_object()) {
+        error = "animator: expected an object";
+        return nullptr;
+    }
+    if (j.contains("params")) {
+        if (!j["params"].is_object()) {
+            error = "animator.params: expected an object of integers";
+            return nullptr;
+        }
+        for (auto& [k, v] : j["params"].items()) {
+            if (!v.is_number_integer()) {
+                error = "animator.params." + k + ": expected an integer";
+                return nullptr;
+            }
+            def->intParams[k] = v.get<int>();
+        }
+    }
+    const Json& layers = j.contains("layers") ? j["layers"] : Json::array();
+    if (!layers.is_array()) {
+        error = "animator.layers: expected an array";
+        return nullptr;
+    }
+    for (size_t li = 0; li < layers.size(); ++li) {
+        const Json& L = layers[li];
+        std::string where = "animator.layers[" + std::to_string(li) + "]";
+        AnimLayer layer;
+        layer.name = L.value("name", "Layer" + std::to_string(li));
+        for (size_t si = 0; si < L.value("states", Json::array()).size(); ++si) {
+            const Json& S = L["states"][si];
+            std::string sw = where + ".states[" + std::to_string(si) + "]";
+            if (!S.is_object() || !S.contains("name") || !S["name"].is_string()) {
+                error = sw + ": a state needs a \"name\"";
+                return nullptr;
+            }
+            AnimState st;
+            st.name = S["name"].get<std::string>();
+            st.length = S.value("length", 0.0f);
+            st.loop = S.value("loop", false);
+            for (size_t ti = 0; ti < S.value("tracks", Json::array()).size(); ++ti) {
+                const Json& T = S["tracks"][ti];
+                std::string tw = sw + ".tracks[" + std::to_string(ti) + "]";
+                AnimTrack track;
+                track.target = T.value("target", "");
+                if (!ParseProperty(T.value("prop", ""), track.property)) {
+                    error = tw + ".prop: unknown property \"" + T.value("prop", "") +
+                            "\" (pos, posX, posY, scale, rotZ, alpha, active, sprite)";
+                    return nullptr;
+                }
+                for (auto& k : T.value("keys", Json::array())) {
+                    AnimKey key;
+                    if (!ParseKey(k, track.property, key)) {
+                        error = tw + ".keys: a key is [time, value] with a value fitting the property";
+                        return nullptr;
+                    }
+                    track.keys.push_back(key);
+                }
+                if (track.keys.empty()) {
+                    error = tw + ".keys: at least one key";
+                    return nullptr;
+                }
+                st.tracks.push_back(std::move(track));
+            }
+            layer.states.push_back(std::move(st));
+        }
+        if (layer.states.empty()) {
+            error = where + ".states: a layer needs at least one state";
+            return nullptr;
+        }
+        layer.defaultState = L.value("default", layer.states.front().name);
+        if (!layer.FindState(layer.defaultState)) {
+            error = where + ".default: no state named \"" + layer.defaultState + "\"";
+            return nullptr;
+        }
+        for (size_t ti = 0; ti < L.value("transitions", Json::array()).size(); ++ti) {
+            const Json& T = L["transitions"][ti];
+            std::string tw = where + ".transitions[" + std::to_string(ti) + "]";
+            AnimTransition tr;
+            tr.from = T.value("from", "*");
+            tr.to = T.value("to", "");
+            tr.trigger = T.value("trigger", "");
+            tr.atEnd = T.value("atEnd", false);
+            if (!layer.FindState(tr.to)) {
+                error = tw + ".to: no state named \"" + tr.to + "\"";
+                return nullptr;
+            }
+            if (tr.from != "*" && !layer.FindState(tr.from)) {
+                error = tw + ".from: no state named \"" + tr.from + "\"";
+                return nullptr;
+            }
+            Json when = T.value("when", Json::array());
+            if (when.is_string()) when = Json::array({when});
+            for (auto& w : when) {
+                AnimCondition c;
+                if (!w.is_string() || !ParseCondition(w.get<std::string>(), c)) {
+                    error = tw + ".when: a condition reads \"Param == 3\" (==, !=, >, <)";
+                    return nullptr;
+                }
+                tr.conditions.push_back(c);
+            }
+            if (tr.trigger.empty() && tr.conditions.empty() && !tr.atEnd) {
+                error = tw + ": a transition needs a trigger, a condition or atEnd";
+                return nullptr;
+            }
+            layer.transitions.push_back(std::move(tr));
+        }
+        def->layers.push_back(std::move(layer));
+    }
+    return def;
+}
+
+// ---- Animator ----
+
+namespace {
+std::vector<Ref<Animator>>& Live() {
+    static std::vector<Ref<Animator>> live;
+    return live;
+}
+const std::string kNoState;
+}  // namespace
+
+void Animator::Describe(TypeInfo<Animator>&) {}
+
+void Animator::Awake() {
+    if (initialised_ || !def) return;
+    initialised_ = true;
+    for (auto& [k, v] : def->intParams)
+        if (!ints_.count(k)) ints_[k] = v;
+    layers_.resize(def->layers.size());
+    for (size_t i = 0; i < layers_.size(); ++i) Enter(i, def->layers[i].FindState(def->layers[i].defaultState));
+    Live().push_back(this);
+}
+
+void Animator::OnDestroy() {
+    std::erase_if(Live(), [this](const Ref<Animator>& a) { return !a || a.Get() == this; });
+}
+
+void Animator::AdvanceAll(float dt) {
+    auto& live = Live();
+    std::erase_if(live, [](const Ref<Animator>& a) { return !a; });
+    size_t n = live.size();
+    for (size_t i = 0; i < n; ++i) {
+        Animator* a = live[i].Get();
+        if (a && a->isActiveAndEnabled()) a->Advance(dt);
+    }
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    if (std::find(triggers_.begin(), triggers_.end(), name) == triggers_.end()) triggers_.push_back(name);
+}
+
+void Animator::ResetTrigger(const std::string& name) { std::erase(triggers_, name); }
+
+void Animator::SetInteger(const std::string& name, int value) { ints_[name] = value; }
+
+int Animator::GetInteger(const std::string& name) const {
+    auto it = ints_.find(name);
+    return it == ints_.end() ? 0 : it->second;
+}
+
+const std::string& Animator::CurrentStateName(int layer) const {
+    if (layer < 0 || layer >= static_cast<int>(layers_.size()) || !layers_[layer].state) return kNoState;
+    return layers_[layer].state->name;
+}
+
+float Animator::StateTime(int layer) const {
+    return layer >= 0 && layer < static_cast<int>(layers_.size()) ? layers_[layer].time : 0;
+}
+
+void Animator::Play(int layer, const std::string& state) {
+    if (!initialised_) Awake();
+    if (layer < 0 || layer >= static_cast<int>(layers_.size())) return;
+    if (const AnimState* s = def->layers[layer].FindState(state)) Enter(layer, s);
+}
+
+void Animator::Enter(size_t layer, const AnimState* state) {
+    layers_[layer].state = state;
+    layers_[layer].time = 0;
+    Apply(layer);
+}
+
+bool Animator::ConditionsHold(const AnimTransition& tr) const {
+    for (auto& c : tr.conditions) {
+        int v = GetInteger(c.param);
+        bool ok = c.op == AnimCondition::Op::Eq ? v == c.value
+                  : c.op == AnimCondition::Op::Ne ? v != c.value
+                  : c.op == AnimCondition::Op::Gt ? v > c.value
+                                                  : v < c.value;
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Animator::Advance(float dt) {
+    if (!initialised_) return;
+    for (size_t li = 0; li < layers_.size(); ++li) {
+        LayerRun& run = layers_[li];
+        const AnimLayer& L = def->layers[li];
+        for (auto& tr : L.transitions) {
+            if (tr.from == "*" ? tr.to == run.state->name : tr.from != run.state->name) continue;
+            if (!tr.trigger.empty() && std::find(triggers_.begin(), triggers_.end(), tr.trigger) == triggers_.end()) continue;
+            if (tr.atEnd && run.time < run.state->length) continue;
+            if (!ConditionsHold(tr)) continue;
+            if (!tr.trigger.empty()) ResetTrigger(tr.trigger);
+            Enter(li, L.FindState(tr.to));
+            break;
+        }
+        run.time += dt;
+        Apply(li);
+    }
+}
+
+void Animator::Apply(size_t layer) {
+    const LayerRun& run = layers_[layer];
+    if (!run.state) return;
+    float t = run.time;
+    if (run.state->loop && run.state->length > 0) t = std::fmod(t, run.state->length);
+    for (auto& track : run.state->tracks) {
+        GameObject* target = track.target.empty() ? gameObject() : gameObject()->Find(track.target);
+        if (!target) continue;
+        // Sample: linear between keys, held before the first and after the last.
+        const auto& keys = track.keys;
+        size_t i = 0;
+        while (i + 1 < keys.size() && keys[i + 1].time <= t) ++i;
+        const AnimKey& a = keys[i];
+        const AnimKey& b = i + 1 < keys.size() ? keys[i + 1] : keys[i];
+        float u = (b.time > a.time && t > a.time) ? Clamp01((t - a.time) / (b.time - a.time)) : 0;
+        float v[3];
+        for (int k = 0; k < 3; ++k) v[k] = Lerp(a.value[k], b.value[k], u);
+        Transform& tf = target->transform();
+        switch (track.property) {
+            case AnimProperty::Position: tf.SetLocalPosition({v[0], v[1], v[2]}); break;
+            case AnimProperty::PositionX: { Vec3 p = tf.localPosition(); p.x = v[0]; tf.SetLocalPosition(p); break; }
+            case AnimProperty::PositionY: { Vec3 p = tf.localPosition(); p.y = v[0]; tf.SetLocalPosition(p); break; }
+            case AnimProperty::Scale: tf.SetLocalScale({v[0], v[1], v[2]}); break;
+            case AnimProperty::RotationZ: { Vec3 e = tf.localEulerAngles(); e.z = v[0]; tf.SetLocalEulerAngles(e); break; }
+            case AnimProperty::Alpha:
+                if (auto* s = target->GetComponent<SpriteRenderer>()) s->color.a = v[0];
+                else if (auto* g = target->GetComponent<CanvasGroup>()) g->alpha = v[0];
+                else if (auto* l = target->GetComponent<TextLabel>()) l->color.a = v[0];
+                break;
+            case AnimProperty::Active: target->SetActive(a.value[0] > 0.5f); break;
+            case AnimProperty::Sprite:
+                if (auto* s = target->GetComponent<SpriteRenderer>()) s->sprite = a.text;
+                break;
+        }
+    }
+}
+
+}  // namespace lumi

@@ -1,0 +1,152 @@
+#include "engine/engine.h"
+
+#include "engine/animation/animator.h"
+#include "engine/audio/audio.h"
+#include "engine/core/event_log.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/render_system.h"
+#include "engine/routines/routine.h"
+#include "engine/settings/prefs.h"
+#include "engine/templates/template.h"
+#include "engine/time/time.h"
+#include "engine/tween/tween.h"
+
+namespace lumi {
+
+namespace {
+Engine* current = nullptr;
+}
+
+Engine* Engine::Current() { return current; }
+
+Engine::Engine(EngineConfig config, std::unique_ptr<RenderBackend> render, std::unique_ptr<AudioBackend> audio)
+    : config_(std::move(config)), render_(std::move(render)), audio_(std::move(audio)) {
+    current = this;
+    Time::Reset();
+    Input::Get().Reset();
+    Scheduler::Get().Clear();
+    TweenManager::Get().Clear();
+    Audio::SetBackend(audio_.get());
+    Prefs::Open(config_.dataDir);
+    auto& lib = TemplateLibrary::Get();
+    if (!config_.resourceDir.empty() && lib.root() != config_.resourceDir) lib.SetRoot(config_.resourceDir);
+    int w = render_ ? render_->Width() : config_.width, h = render_ ? render_->Height() : config_.height;
+    world_.SetScreenSize(w, h);
+    ui_.SetScreenSize(w, h);
+    lib.onSpritesNeeded = [this](const std::string& file, Vec2 size) {
+        if (!render_ || file.empty()) return;
+        float ppu = world_.pixelHeight() / world_.viewHeight();
+        render_->Prefetch(file, static_cast<int>(size.x * ppu), static_cast<int>(size.y * ppu));
+    };
+    scene_ = std::make_unique<Scene>();
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    Scheduler::Get().Clear();
+    TweenManager::Get().Clear();
+    Audio::SetBackend(nullptr);
+    Audio::SetMusic(false);
+    TemplateLibrary::Get().onSpritesNeeded = nullptr;
+    if (current == this) current = nullptr;
+}
+
+void Engine::RegisterScene(int index, std::string templatePath) { scenes_[index] = std::move(templatePath); }
+
+void Engine::LoadScene(int index) { pendingScene_ = index; }
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(int index) {
+    sceneLoad_ = std::make_shared<SceneLoad>();
+    sceneLoad_->index = index;
+    // Compiling the template is the load; it runs on a later frame and reports progress to 0.9 first.
+    TemplateLibrary::Get().LoadAsync(scenes_.count(index) ? scenes_[index] : "");
+    return sceneLoad_;
+}
+
+void Engine::DontDestroyOnLoad(GameObject* root) {
+    while (root->parent()) root = root->parent();
+    keepAlive_.push_back(root);
+}
+
+void Engine::SwitchScene(int index) {
+    auto it = scenes_.find(index);
+    if (it == scenes_.end()) {
+        LogError("no scene with build index " + std::to_string(index));
+        return;
+    }
+    auto next = std::make_unique<Scene>(it->second);
+    for (auto& ref : keepAlive_)
+        if (GameObject* o = ref.Get())
+            if (auto owned = scene_->Release(o)) next->Adopt(std::move(owned));
+    scene_ = std::move(next);  // the old scene's objects get OnDestroy as it goes
+    sceneIndex_ = index;
+    EventLog::Get().Record("scene", {{"index", index}});
+    TemplateLibrary::Get().Instantiate(it->second, *scene_);
+}
+
+bool Engine::OpenURL(const std::string& url) {
+    EventLog::Get().Record("url", {{"url", url}});
+    if (onOpenUrl) {
+        onOpenUrl(url);
+        return true;
+    }
+    return lumi::OpenUrl(url);
+}
+
+void Engine::Frame(float dt) {
+    if (pendingScene_ >= 0) {
+        int index = pendingScene_;
+        pendingScene_ = -1;
+        SwitchScene(index);
+    }
+    Time::Advance(dt);
+
+    // 1. platform events
+    PlatformInput raw;
+    if (render_) render_->PollInput(raw);
+    for (auto& t : injected_.touches) raw.touches.push_back(t);
+    raw.back = raw.back || injected_.back;
+    raw.shake = raw.shake || injected_.shake;
+    raw.quit = raw.quit || injected_.quit;
+    injected_.touches.erase(std::remove_if(injected_.touches.begin(), injected_.touches.end(), [](const RawTouch& t) { return !t.down; }),
+                            injected_.touches.end());
+    injected_.back = injected_.shake = false;
+    if (raw.quit) quit_ = true;
+    Input& input = Input::Get();
+    input.Feed(raw, world_.pixelHeight());
+
+    // 2. UI input
+    input.Dispatch(world_, ui_);
+
+    // 3. Start, Update
+    scene_->RunStarts();
+    scene_->RunUpdates();
+
+    // 4. scheduling, tweens, animators, loads
+    Scheduler::Get().Tick(dt);
+    TweenManager::Get().Tick(dt);
+    Animator::AdvanceAll(dt);
+    TemplateLibrary::Get().Poll();
+    if (sceneLoad_ && !sceneLoad_->done) {
+        sceneLoad_->progress = std::min(0.9f, sceneLoad_->progress + 0.3f);
+        if (sceneLoad_->progress >= 0.9f) {
+            sceneLoad_->progress = 1;
+            sceneLoad_->done = true;
+            pendingScene_ = sceneLoad_->index;
+        }
+    }
+
+    // 5. destruction, drawing
+    scene_->FlushDestroyed();
+    if (render_) render_->PumpUploads(config_.uploadsPerFrame);
+    if (config_.drawEveryFrame) Draw();
+}
+
+void Engine::Draw() {
+    if (!render_) return;
+    BuildDrawList(*scene_, world_, ui_, drawList_);
+    render_->Present(drawList_);
+}
+
+}  // namespace lumi

@@ -1,0 +1,84 @@
+#pragma once
+// The engine: owns the scene, the cameras and the back ends, and runs one frame in a fixed order:
+//   1. platform events → touches, pointer, accelerometer, back key
+//   2. UI input: hit tests, press/release/click/drag events, then the per-frame input update
+//   3. Start of components new this frame, then Update
+//   4. due delayed calls, routines, tweens, animators, physics, template and scene loads
+//   5. destructions of the frame; drawing
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+
+namespace lumi {
+
+struct EngineConfig {
+    int width = 540, height = 960;   // logical portrait screen
+    std::string dataDir;             // stored settings; "" keeps them in memory
+    std::string resourceDir;         // "" uses the build's resources folder
+    bool drawEveryFrame = true;      // headless runs draw only when a picture is asked for
+    int uploadsPerFrame = 3;         // sprite textures moved to the GPU per frame
+};
+
+struct SceneLoad {
+    int index = 0;
+    float progress = 0;
+    bool done = false;
+};
+
+class Engine {
+public:
+    Engine(EngineConfig config, std::unique_ptr<RenderBackend> render, std::unique_ptr<AudioBackend> audio);
+    ~Engine();
+    static Engine* Current();
+
+    Scene& scene() { return *scene_; }
+    Camera& worldCamera() { return world_; }
+    Camera& uiCamera() { return ui_; }
+    RenderBackend* render() { return render_.get(); }
+    const EngineConfig& config() const { return config_; }
+
+    // Scenes by build index, each built from a template.
+    void RegisterScene(int index, std::string templatePath);
+    void LoadScene(int index);  // at the start of the next frame
+    std::shared_ptr<SceneLoad> LoadSceneAsync(int index);
+    int sceneIndex() const { return sceneIndex_; }
+    void DontDestroyOnLoad(GameObject* root);
+
+    // Input the play-script driver adds to the platform's for the next frame.
+    PlatformInput& injected() { return injected_; }
+
+    void Frame(float dt);
+    void Draw();  // builds and presents the current frame
+    const DrawList& lastDrawList() const { return drawList_; }
+
+    void Quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    std::function<void(const std::string&)> onOpenUrl;  // tests watch URLs instead of opening them
+    bool OpenURL(const std::string& url);
+
+private:
+    void SwitchScene(int index);
+
+    EngineConfig config_;
+    std::unique_ptr<RenderBackend> render_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<Scene> scene_;
+    Camera world_{false}, ui_{true};
+    std::map<int, std::string> scenes_;
+    int sceneIndex_ = -1;
+    int pendingScene_ = -1;
+    std::shared_ptr<SceneLoad> sceneLoad_;
+    std::vector<Ref<GameObject>> keepAlive_;
+    PlatformInput injected_;
+    DrawList drawList_;
+    bool quit_ = false;
+};
+
+}  // namespace lumi

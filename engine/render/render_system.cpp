@@ -1,0 +1,95 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/sprite_renderer.h"
+#include "engine/templates/template.h"
+
+namespace lumi {
+
+namespace {
+
+struct Item {
+    bool ui;
+    float z;
+    int order;
+    size_t seq;
+    DrawCommand cmd;
+};
+
+Rgba ToRgba(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+void Walk(GameObject* o, bool ui, float alpha, const Camera& world, const Camera& uiCam, std::vector<Item>& out) {
+    if (!o->activeSelf()) return;
+    ui = ui || o->isUiRoot;
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
+    const Camera& cam = ui ? uiCam : world;
+    const int H = cam.pixelHeight();
+    Vec3 pos = o->transform().position();
+    float ppu = cam.PixelsPerUnit(pos.z);
+    if (ppu > 0 && alpha > 0.001f) {
+        Vec3 sp = cam.WorldToScreenPoint(pos);
+        Vec3 scale = o->transform().lossyScale();
+        float angle = -o->transform().eulerAngles().z;  // screen y points down
+        if (auto* s = o->GetComponent<SpriteRenderer>(); s && s->enabled() && !s->sprite.empty() && s->color.a * alpha > 0.001f) {
+            std::string file = TemplateLibrary::Get().SpriteFile(s->folder, s->sprite);
+            if (!file.empty()) {
+                SpriteDraw d;
+                d.file = std::move(file);
+                d.x = sp.x;
+                d.y = H - sp.y;
+                d.w = s->size.x * std::fabs(scale.x) * ppu;
+                d.h = s->size.y * std::fabs(scale.y) * ppu;
+                d.angle = angle;
+                d.flipX = s->flipX != (scale.x < 0);
+                d.flipY = s->flipY != (scale.y < 0);
+                d.color = ToRgba(s->color, alpha);
+                float base = H / cam.viewHeight();
+                Vec2 natural = s->rasterSize.x > 0 ? s->rasterSize : Vec2{s->size.x * std::fabs(scale.x), s->size.y * std::fabs(scale.y)};
+                d.naturalW = static_cast<int>(natural.x * base);
+                d.naturalH = static_cast<int>(natural.y * base);
+                if (d.w >= 0.5f && d.h >= 0.5f) out.push_back({ui, pos.z, s->sortingOrder, out.size(), d});
+            }
+        }
+        if (auto* t = o->GetComponent<TextLabel>(); t && t->enabled() && !t->text.empty() && t->color.a * alpha > 0.001f) {
+            TextDraw d;
+            d.text = t->text;
+            d.x = sp.x;
+            d.y = H - sp.y;
+            d.w = t->box.x * std::fabs(scale.x) * ppu;
+            d.h = t->box.y * std::fabs(scale.y) * ppu;
+            d.pixelSize = t->size * std::fabs(scale.y) * ppu;
+            d.angle = angle;
+            d.color = ToRgba(t->color, alpha);
+            d.align = t->align;
+            if (d.pixelSize >= 2) out.push_back({ui, pos.z, t->sortingOrder, out.size(), d});
+        }
+        if (auto* sl = o->GetComponent<Slider>(); sl && sl->enabled()) {
+            float w = sl->size.x * scale.x * ppu, h = sl->size.y * scale.y * ppu;
+            RectDraw bg{sp.x - w / 2, H - sp.y - h / 2, w, h, ToRgba(sl->background, alpha), true};
+            RectDraw fill{sp.x - w / 2, H - sp.y - h / 2, w * Clamp01(sl->value), h, ToRgba(sl->fill, alpha), true};
+            out.push_back({ui, pos.z, 0, out.size(), bg});
+            out.push_back({ui, pos.z - 0.001f, 0, out.size(), fill});
+        }
+    }
+    for (size_t i = 0; i < o->ChildCount(); ++i) Walk(o->GetChild(i), ui, alpha, world, uiCam, out);
+}
+
+}  // namespace
+
+void BuildDrawList(const Scene& scene, const Camera& world, const Camera& ui, DrawList& out) {
+    std::vector<Item> items;
+    items.reserve(out.commands.capacity());
+    for (GameObject* root : scene.Roots()) Walk(root, false, 1, world, ui, items);
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.ui != b.ui) return !a.ui;
+        if (std::fabs(a.z - b.z) > 1e-4f) return a.z > b.z;
+        if (a.order != b.order) return a.order < b.order;
+        return a.seq < b.seq;
+    });
+    out.commands.clear();
+    for (auto& i : items) out.commands.push_back(std::move(i.cmd));
+}
+
+}  // namespace lumi

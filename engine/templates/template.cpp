@@ -1,0 +1,746 @@
+#include "engine/templates/template.h"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/animation/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace fs = std::filesystem;
+
+namespace lumi {
+
+void RegisterEngineTypes();
+
+struct CompiledComponent {
+    const TypeEntry* type = nullptr;
+    bool enabled = true;
+    std::vector<FieldSetter> setters;
+    std::function<void(Component*)> configure;  // engine components set up from their own keys
+};
+
+struct CompiledBinding {
+    int list = 0;  // 0 click, 1 press, 2 release, 3 up
+    int targetNode = 0;
+    const TypeEntry* targetType = nullptr;
+    const MethodInfo* method = nullptr;
+    std::string argument;
+};
+
+struct TemplateNode {
+    std::string name, tag;
+    bool active = true, uiRoot = false;
+    Vec3 pos, rot, scale{1, 1, 1};
+    int parent = -1;
+    std::vector<int> children;
+    std::vector<CompiledComponent> components;
+    std::vector<CompiledBinding> bindings;
+    std::vector<Json> componentJson;  // kept between the two compile passes only
+};
+
+const std::string& Template::RootName() const { return nodes_.front()->name; }
+
+TemplateLibrary& TemplateLibrary::Get() {
+    static TemplateLibrary library;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        RegisterEngineTypes();
+        library.root_ = LUMI_RESOURCE_DIR;
+    }
+    return library;
+}
+
+void TemplateLibrary::SetRoot(std::string dir) {
+    root_ = std::move(dir);
+    ClearCache();
+}
+
+void TemplateLibrary::ClearCache() {
+    cache_.clear();
+    rawCache_.clear();
+    spriteCache_.clear();
+    animatorCache_.clear();
+}
+
+std::string TemplateLibrary::SpriteFile(const std::string& folder, const std::string& name) const {
+    std::string key = folder + "|" + name;
+    if (auto it = spriteCache_.find(key); it != spriteCache_.end()) return it->second;
+    std::string found;
+    if (!folder.empty()) {
+        std::string own = root_ + "/sprites/" + folder + "/" + name + ".svg";
+        if (fs::exists(own)) found = own;
+    }
+    if (found.empty()) {
+        std::string shared = root_ + "/sprites/" + name + ".svg";
+        if (fs::exists(shared)) found = shared;
+    }
+    spriteCache_[key] = found;
+    return found;
+}
+
+std::vector<std::string> TemplateLibrary::AllTemplatePaths() const {
+    std::vector<std::string> out;
+    if (!fs::exists(root_)) return out;
+    for (auto& e : fs::recursive_directory_iterator(root_)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        std::string rel = fs::relative(e.path(), root_).string();
+        if (rel.rfind("sprites/", 0) == 0 || rel.rfind("Animators/", 0) == 0) continue;
+        out.push_back(rel.substr(0, rel.size() - 5));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// ---- reading and merging ----
+
+namespace {
+
+void MergeNode(Json& base, const Json& over);
+
+void MergeList(Json& base, const Json& over, const char* key) {
+    // Items with the same key ("name" for children, "type" for components) merge; others append.
+    for (auto& item : over) {
+        bool merged = false;
+        if (item.is_object() && item.contains(key)) {
+            for (auto& b : base)
+                if (b.is_object() && b.value(key, Json()) == item[key]) {
+                    MergeNode(b, item);
+                    merged = true;
+                    break;
+                }
+        }
+        if (!merged) base.push_back(item);
+    }
+}
+
+void MergeNode(Json& base, const Json& over) {
+    for (auto& [k, v] : over.items()) {
+        if (k == "children" && base.contains(k) && base[k].is_array() && v.is_array())
+            MergeList(base[k], v, "name");
+        else if (k == "components" && base.contains(k) && base[k].is_array() && v.is_array())
+            MergeList(base[k], v, "type");
+        else if (v.is_object() && base.contains(k) && base[k].is_object())
+            MergeNode(base[k], v);
+        else
+            base[k] = v;
+    }
+}
+
+}  // namespace
+
+bool TemplateLibrary::ReadJson(const std::string& path, Json& out, std::string& error, int depth) {
+    if (depth > 8) {
+        error = path + ": templates include each other in a loop";
+        return false;
+    }
+    if (auto it = rawCache_.find(path); it != rawCache_.end()) {
+        out = it->second;
+        return true;
+    }
+    std::string file = root_ + "/" + path + ".json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = path + ".json: no such template under " + root_;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Json j = Json::parse(ss.str(), nullptr, false, /*ignore_comments=*/true);
+    if (j.is_discarded() || !j.is_object()) {
+        // Parse again with exceptions on, only to get the position of the fault.
+        std::string why = "the file is not a JSON object";
+        try {
+            (void)Json::parse(ss.str(), nullptr, true, true);
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        error = path + ".json: bad JSON: " + why;
+        return false;
+    }
+    // Resolve "template" includes depth-first, so every node below is plain data.
+    std::function<bool(Json&)> resolve = [&](Json& node) -> bool {
+        if (!node.is_object()) return true;
+        if (node.contains("template")) {
+            if (!node["template"].is_string()) {
+                error = path + ".json: object \"" + node.value("name", std::string("?")) + "\", field \"template\": expected a template path";
+                return false;
+            }
+            std::string inc = node["template"].get<std::string>();
+            Json base;
+            if (!ReadJson(inc, base, error, depth + 1)) return false;
+            Json over = node;
+            over.erase("template");
+            MergeNode(base, over);
+            node = std::move(base);
+        }
+        if (node.contains("children") && node["children"].is_array())
+            for (auto& c : node["children"])
+                if (!resolve(c)) return false;
+        return true;
+    };
+    if (!resolve(j)) return false;
+    rawCache_[path] = j;
+    out = std::move(j);
+    return true;
+}
+
+// ---- compiling ----
+
+class TemplateCompiler {
+public:
+    TemplateCompiler(TemplateLibrary& lib, const std::string& path) : lib_(lib), path_(path) {
+        folder_ = fs::path(path).filename().string();
+    }
+
+    std::shared_ptr<Template> Run(const Json& root, std::string& error) {
+        auto t = std::make_shared<Template>();
+        t->path_ = path_;
+        tpl_ = t.get();
+        if (!Build(root, -1, error)) return nullptr;
+        for (size_t i = 0; i < t->nodes_.size(); ++i)
+            if (!CompileComponents(static_cast<int>(i), error)) return nullptr;
+        for (auto& n : t->nodes_) n->componentJson.clear();
+        return t;
+    }
+
+private:
+    std::string Where(int node) const {
+        std::string p;
+        for (int i = node; i >= 0; i = tpl_->nodes_[i]->parent) p = tpl_->nodes_[i]->name + (p.empty() ? "" : "/" + p);
+        return path_ + ".json: object \"" + p + "\"";
+    }
+
+    bool Fail(std::string& error, int node, const std::string& field, const std::string& why) {
+        error = Where(node) + (field.empty() ? "" : ", field \"" + field + "\"") + ": " + why;
+        return false;
+    }
+
+    template <class V>
+    bool Read(const Json& j, const char* key, V& out, int node, std::string& error) {
+        if (!j.contains(key)) return true;
+        CompileContext ctx;
+        std::string why;
+        auto set = Codec<V>::Compile(j[key], ctx, why);
+        if (!set) return Fail(error, node, key, why);
+        InstanceNodes none;
+        set(out, none);
+        return true;
+    }
+
+    bool Build(const Json& j, int parent, std::string& error) {
+        auto node = std::make_shared<TemplateNode>();
+        int index = static_cast<int>(tpl_->nodes_.size());
+        tpl_->nodes_.push_back(node);
+        node->parent = parent;
+        if (parent >= 0) tpl_->nodes_[parent]->children.push_back(index);
+        if (!j.is_object()) return Fail(error, parent, "children", "each child must be an object");
+        static const std::set<std::string> known = {"name", "tag", "active", "pos", "rot", "scale", "sprite", "collider",
+                                                    "text", "click", "animator", "canvasGroup", "slider", "drag", "ui",
+                                                    "components", "children", "comment"};
+        node->name = j.value("name", std::string("Object"));
+        if (!j.value("name", Json("")).is_string()) return Fail(error, index, "name", "expected a string");
+        for (auto& [k, v] : j.items())
+            if (!known.count(k)) return Fail(error, index, k, "unknown key");
+        if (!Read(j, "tag", node->tag, index, error) || !Read(j, "active", node->active, index, error) ||
+            !Read(j, "pos", node->pos, index, error) || !Read(j, "rot", node->rot, index, error) ||
+            !Read(j, "scale", node->scale, index, error) || !Read(j, "ui", node->uiRoot, index, error))
+            return false;
+        // Engine components come from their own keys, in a fixed order, before the listed ones.
+        static const char* engineKeys[] = {"sprite", "collider", "text", "canvasGroup", "slider", "animator", "click", "drag"};
+        for (const char* k : engineKeys)
+            if (j.contains(k)) {
+                Json c = j[k];
+                node->componentJson.push_back(Json{{"__engine", k}, {"value", c}});
+            }
+        if (j.contains("components")) {
+            if (!j["components"].is_array()) return Fail(error, index, "components", "expected an array");
+            for (auto& c : j["components"]) {
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                    return Fail(error, index, "components", "each component needs a \"type\"");
+                node->componentJson.push_back(c);
+            }
+        }
+        // Types are known before any field is compiled, so references can check their targets.
+        for (auto& c : node->componentJson) {
+            CompiledComponent cc;
+            std::string typeName = c.contains("__engine") ? EngineTypeName(c["__engine"].get<std::string>()) : c["type"].get<std::string>();
+            cc.type = TypeRegistry::Global().Find(typeName);
+            if (!cc.type) return Fail(error, index, "components", "unknown component type \"" + typeName + "\"");
+            if (!cc.type->create) return Fail(error, index, "components", "component type \"" + typeName + "\" cannot be created");
+            node->components.push_back(std::move(cc));
+        }
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) return Fail(error, index, "children", "expected an array");
+            for (auto& c : j["children"])
+                if (!Build(c, index, error)) return false;
+        }
+        return true;
+    }
+
+    static std::string EngineTypeName(const std::string& key) {
+        static const std::map<std::string, std::string> names = {
+            {"sprite", "SpriteRenderer"}, {"collider", "Collider2D"}, {"text", "TextLabel"}, {"canvasGroup", "CanvasGroup"},
+            {"slider", "Slider"},         {"animator", "Animator"},   {"click", "Clickable"}, {"drag", "DragItem"}};
+        return names.at(key);
+    }
+
+    int Resolve(int owner, const std::string& path) const {
+        int cur;
+        std::string rest = path;
+        if (path == "/" || path.empty()) return 0;
+        if (path[0] == '/') {
+            cur = 0;
+            rest = path.substr(1);
+        } else if (path == "." || path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0 || path == "..") {
+            cur = owner;
+        } else {
+            cur = 0;
+        }
+        std::stringstream ss(rest);
+        std::string part;
+        while (std::getline(ss, part, '/')) {
+            if (part.empty() || part == ".") continue;
+            if (part == "..") {
+                cur = tpl_->nodes_[cur]->parent;
+                if (cur < 0) return -1;
+                continue;
+            }
+            int next = -1;
+            for (int c : tpl_->nodes_[cur]->children)
+                if (tpl_->nodes_[c]->name == part) {
+                    next = c;
+                    break;
+                }
+            if (next < 0) return -1;
+            cur = next;
+        }
+        return cur;
+    }
+
+    bool CompileComponents(int index, std::string& error) {
+        TemplateNode& node = *tpl_->nodes_[index];
+        CompileContext ctx;
+        ctx.resolveNode = [this, index](const std::string& p) { return Resolve(index, p); };
+        ctx.nodeHas = [this](int n, const std::function<bool(const Component*)>& isA) {
+            for (auto& c : tpl_->nodes_[n]->components)
+                if (Probe(c.type) && isA(Probe(c.type))) return true;
+            return false;
+        };
+        for (size_t ci = 0; ci < node.components.size(); ++ci) {
+            const Json& j = node.componentJson[ci];
+            CompiledComponent& cc = node.components[ci];
+            if (j.contains("__engine")) {
+                if (!CompileEngine(index, j["__engine"].get<std::string>(), j["value"], cc, error)) return false;
+                continue;
+            }
+            for (auto& [k, v] : j.items()) {
+                if (k == "type" || k == "comment") continue;
+                if (k == "enabled") {
+                    if (!v.is_boolean()) return Fail(error, index, cc.type->name + ".enabled", "expected true or false");
+                    cc.enabled = v.get<bool>();
+                    continue;
+                }
+                const FieldInfo* f = cc.type->FindField(k);
+                if (!f) return Fail(error, index, cc.type->name + "." + k, "unknown field of " + cc.type->name);
+                std::string why;
+                FieldSetter s = f->compile(v, ctx, why);
+                if (!s) return Fail(error, index, cc.type->name + "." + k, why);
+                cc.setters.push_back(std::move(s));
+            }
+        }
+        return true;
+    }
+
+    // One throwaway instance per type, to ask "is this component a T?" before anything is built.
+    const Component* Probe(const TypeEntry* type) {
+        auto& slot = probes_[type];
+        if (!slot) slot = type->create();
+        return slot.get();
+    }
+
+    bool AddSprite(int index, const std::string& field, const std::string& name, std::string& error, Vec2* size) {
+        std::string file = lib_.SpriteFile(folder_, name);
+        if (file.empty()) return Fail(error, index, field, "no sprite named \"" + name + "\" (looked in sprites/" + folder_ + "/ and sprites/)");
+        if (std::find(tpl_->spriteFiles_.begin(), tpl_->spriteFiles_.end(), file) == tpl_->spriteFiles_.end())
+            tpl_->spriteFiles_.push_back(file);
+        if (size) *size = SvgSize(file);
+        return true;
+    }
+
+    // The drawing's own size: viewBox (or width/height) at 100 units of the file per world unit.
+    static Vec2 SvgSize(const std::string& file) {
+        std::ifstream in(file);
+        std::string head(2048, '\0');
+        in.read(head.data(), head.size());
+        head.resize(in.gcount());
+        std::smatch m;
+        static const std::regex viewBox(R"(viewBox\s*=\s*["']\s*[-\d.]+[\s,]+[-\d.]+[\s,]+([\d.]+)[\s,]+([\d.]+))");
+        if (std::regex_search(head, m, viewBox)) return {std::stof(m[1]) / 100.0f, std::stof(m[2]) / 100.0f};
+        return {1, 1};
+    }
+
+    bool CompileEngine(int index, const std::string& key, const Json& v, CompiledComponent& cc, std::string& error) {
+        if (key == "sprite") {
+            Json s = v.is_string() ? Json{{"name", v}} : v;
+            if (!s.is_object()) return Fail(error, index, "sprite", "expected a sprite name or an object");
+            std::string name = s.value("name", std::string());
+            Vec2 size{1, 1};
+            if (!name.empty() && !AddSprite(index, "sprite.name", name, error, &size)) return false;
+            auto protoPtr = std::make_shared<SpriteRenderer>();
+            SpriteRenderer& proto = *protoPtr;
+            proto.sprite = name;
+            proto.size = size;
+            proto.folder = folder_;
+            if (s.contains("color") && !ParseColor(s["color"], proto.color))
+                return Fail(error, index, "sprite.color", "expected a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])");
+            if (s.contains("alpha")) proto.color.a = s.value("alpha", 1.0f);
+            if (!Read(s, "order", proto.sortingOrder, index, error) || !Read(s, "size", proto.size, index, error) ||
+                !Read(s, "flipX", proto.flipX, index, error) || !Read(s, "flipY", proto.flipY, index, error) ||
+                !Read(s, "collection", proto.collection, index, error))
+                return false;
+            std::vector<std::string> preload;
+            if (!Read(s, "preload", preload, index, error)) return false;
+            for (auto& n : proto.collection)
+                if (!AddSprite(index, "sprite.collection", n, error, nullptr)) return false;
+            for (auto& n : preload)
+                if (!AddSprite(index, "sprite.preload", n, error, nullptr)) return false;
+            cc.enabled = s.value("enabled", true);
+            cc.configure = [protoPtr](Component* c) {
+                const auto& proto = *protoPtr;
+                auto* r = static_cast<SpriteRenderer*>(c);
+                r->sprite = proto.sprite;
+                r->color = proto.color;
+                r->sortingOrder = proto.sortingOrder;
+                r->size = proto.size;
+                r->flipX = proto.flipX;
+                r->flipY = proto.flipY;
+                r->collection = proto.collection;
+                r->folder = proto.folder;
+            };
+            return true;
+        }
+        if (key == "collider") {
+            if (!v.is_object()) return Fail(error, index, "collider", "expected an object");
+            auto protoPtr = std::make_shared<Collider2D>();
+            Collider2D& proto = *protoPtr;
+            if (v.contains("box")) {
+                proto.shape = ColliderShape::Box;
+                if (v["box"] == "sprite") {
+                    // The box of the node's own sprite, as drawn.
+                    auto& comps = tpl_->nodes_[index]->componentJson;
+                    Vec2 size{1, 1};
+                    bool found = false;
+                    for (auto& c : comps)
+                        if (c.value("__engine", "") == "sprite") {
+                            Json s = c["value"].is_string() ? Json{{"name", c["value"]}} : c["value"];
+                            if (s.contains("size")) Read(s, "size", size, index, error);
+                            else if (s.contains("name")) size = SvgSize(lib_.SpriteFile(folder_, s["name"]));
+                            found = true;
+                        }
+                    if (!found) return Fail(error, index, "collider.box", "\"sprite\" needs a sprite on the same object");
+                    proto.size = size;
+                } else if (!Read(v, "box", proto.size, index, error)) {
+                    return false;
+                }
+            } else if (v.contains("circle")) {
+                proto.shape = ColliderShape::Circle;
+                if (!Read(v, "circle", proto.radius, index, error)) return false;
+            } else if (v.contains("polygon")) {
+                proto.shape = ColliderShape::Polygon;
+                if (!Read(v, "polygon", proto.points, index, error)) return false;
+                if (proto.points.size() < 3) return Fail(error, index, "collider.polygon", "needs at least 3 points");
+            } else {
+                return Fail(error, index, "collider", "needs \"box\", \"circle\" or \"polygon\"");
+            }
+            if (!Read(v, "offset", proto.offset, index, error) || !Read(v, "trigger", proto.isTrigger, index, error)) return false;
+            cc.enabled = v.value("enabled", true);
+            cc.configure = [protoPtr](Component* c) {
+                const auto& proto = *protoPtr;
+                auto* k = static_cast<Collider2D*>(c);
+                k->shape = proto.shape;
+                k->size = proto.size;
+                k->radius = proto.radius;
+                k->points = proto.points;
+                k->offset = proto.offset;
+                k->isTrigger = proto.isTrigger;
+            };
+            return true;
+        }
+        if (key == "text") {
+            Json t = v.is_string() ? Json{{"text", v}} : v;
+            if (!t.is_object()) return Fail(error, index, "text", "expected a string or an object");
+            auto protoPtr = std::make_shared<TextLabel>();
+            TextLabel& proto = *protoPtr;
+            if (!Read(t, "text", proto.text, index, error) || !Read(t, "size", proto.size, index, error) ||
+                !Read(t, "align", proto.align, index, error) || !Read(t, "box", proto.box, index, error) ||
+                !Read(t, "order", proto.sortingOrder, index, error))
+                return false;
+            if (t.contains("color") && !ParseColor(t["color"], proto.color))
+                return Fail(error, index, "text.color", "expected a colour");
+            cc.configure = [protoPtr](Component* c) {
+                const auto& proto = *protoPtr;
+                auto* l = static_cast<TextLabel*>(c);
+                l->text = proto.text;
+                l->size = proto.size;
+                l->color = proto.color;
+                l->align = proto.align;
+                l->box = proto.box;
+                l->sortingOrder = proto.sortingOrder;
+            };
+            return true;
+        }
+        if (key == "canvasGroup") {
+            auto protoPtr = std::make_shared<CanvasGroup>();
+            CanvasGroup& proto = *protoPtr;
+            if (!v.is_object()) return Fail(error, index, "canvasGroup", "expected an object");
+            if (!Read(v, "alpha", proto.alpha, index, error) || !Read(v, "interactable", proto.interactable, index, error) ||
+                !Read(v, "blocksRaycasts", proto.blocksRaycasts, index, error))
+                return false;
+            cc.configure = [protoPtr](Component* c) {
+                const auto& proto = *protoPtr;
+                auto* g = static_cast<CanvasGroup*>(c);
+                g->alpha = proto.alpha;
+                g->interactable = proto.interactable;
+                g->blocksRaycasts = proto.blocksRaycasts;
+            };
+            return true;
+        }
+        if (key == "slider") {
+            auto protoPtr = std::make_shared<Slider>();
+            Slider& proto = *protoPtr;
+            if (!v.is_object()) return Fail(error, index, "slider", "expected an object");
+            if (!Read(v, "value", proto.value, index, error) || !Read(v, "size", proto.size, index, error)) return false;
+            if (v.contains("fill") && !ParseColor(v["fill"], proto.fill)) return Fail(error, index, "slider.fill", "expected a colour");
+            if (v.contains("background") && !ParseColor(v["background"], proto.background))
+                return Fail(error, index, "slider.background", "expected a colour");
+            cc.configure = [protoPtr](Component* c) {
+                const auto& proto = *protoPtr;
+                auto* s = static_cast<Slider*>(c);
+                s->value = proto.value;
+                s->size = proto.size;
+                s->fill = proto.fill;
+                s->background = proto.background;
+            };
+            return true;
+        }
+        if (key == "animator") {
+            std::shared_ptr<const AnimatorDef> def;
+            Json body = v;
+            std::map<std::string, int> params;
+            if (v.is_object() && v.contains("use")) {
+                body = v["use"];
+                if (v.contains("params") && v["params"].is_object())
+                    for (auto& [k, p] : v["params"].items())
+                        if (p.is_number_integer()) params[k] = p.get<int>();
+            }
+            if (body.is_string()) {
+                Json shared;
+                std::string why;
+                if (!lib_.ReadJson(body.get<std::string>(), shared, why)) return Fail(error, index, "animator", why);
+                body = shared;
+            }
+            std::string why;
+            def = ParseAnimatorDef(body, why);
+            if (!def) return Fail(error, index, "animator", why);
+            if (!params.empty()) {
+                auto copy = std::make_shared<AnimatorDef>(*def);
+                for (auto& [k, p] : params) copy->intParams[k] = p;
+                def = copy;
+            }
+            for (auto& layer : def->layers)
+                for (auto& st : layer.states)
+                    for (auto& tr : st.tracks) {
+                        if (!tr.target.empty() && Resolve(index, "./" + tr.target) < 0)
+                            return Fail(error, index, "animator", "state \"" + st.name + "\" animates \"" + tr.target + "\", which is not below this object");
+                        if (tr.property == AnimProperty::Sprite)
+                            for (auto& k : tr.keys)
+                                if (!AddSprite(index, "animator", k.text, error, nullptr)) return false;
+                    }
+            cc.configure = [def](Component* c) { static_cast<Animator*>(c)->def = def; };
+            return true;
+        }
+        if (key == "click") {
+            if (!v.is_object()) return Fail(error, index, "click", "expected an object of bindings");
+            static const std::map<std::string, int> lists = {{"click", 0}, {"press", 1}, {"release", 2}, {"up", 3}};
+            for (auto& [k, b] : v.items()) {
+                auto list = lists.find(k);
+                if (list == lists.end()) return Fail(error, index, "click." + k, "unknown event (click, press, release, up)");
+                Json arr = b.is_array() ? b : Json::array({b});
+                for (auto& one : arr) {
+                    if (!one.is_string()) return Fail(error, index, "click." + k, "expected \"Type.Method\"");
+                    CompiledBinding cb;
+                    cb.list = list->second;
+                    if (!CompileBinding(index, one.get<std::string>(), cb, error, "click." + k)) return false;
+                    tpl_->nodes_[index]->bindings.push_back(cb);
+                }
+            }
+            return true;
+        }
+        if (key == "drag") {
+            if (!v.is_boolean()) return Fail(error, index, "drag", "expected true or false");
+            cc.enabled = v.get<bool>();
+            return true;
+        }
+        return Fail(error, index, key, "unknown key");
+    }
+
+    bool CompileBinding(int index, const std::string& text, CompiledBinding& cb, std::string& error, const std::string& field) {
+        std::string spec = text, path = ".";
+        if (size_t colon = spec.find(':'); colon != std::string::npos) {
+            path = spec.substr(0, colon);
+            spec = spec.substr(colon + 1);
+        }
+        if (size_t paren = spec.find('('); paren != std::string::npos && spec.back() == ')') {
+            cb.argument = spec.substr(paren + 1, spec.size() - paren - 2);
+            spec = spec.substr(0, paren);
+        }
+        size_t dot = spec.find('.');
+        if (dot == std::string::npos) return Fail(error, index, field, "expected \"Type.Method\", got \"" + text + "\"");
+        std::string typeName = spec.substr(0, dot), method = spec.substr(dot + 1);
+        cb.targetNode = Resolve(index, path);
+        if (cb.targetNode < 0) return Fail(error, index, field, "no object at path \"" + path + "\"");
+        cb.targetType = TypeRegistry::Global().Find(typeName);
+        if (!cb.targetType) return Fail(error, index, field, "unknown component type \"" + typeName + "\"");
+        bool has = false;
+        for (auto& c : tpl_->nodes_[cb.targetNode]->components)
+            if (c.type == cb.targetType) has = true;
+        if (!has) return Fail(error, index, field, "no " + typeName + " on \"" + path + "\"");
+        cb.method = cb.targetType->FindMethod(method);
+        if (!cb.method) return Fail(error, index, field, typeName + " has no method \"" + method + "\"");
+        return true;
+    }
+
+    TemplateLibrary& lib_;
+    std::string path_, folder_;
+    Template* tpl_ = nullptr;
+    std::map<const TypeEntry*, std::unique_ptr<Component>> probes_;
+};
+
+std::shared_ptr<const Template> TemplateLibrary::Compile(const std::string& path, std::string& error) {
+    Json j;
+    if (!ReadJson(path, j, error)) return nullptr;
+    TemplateCompiler compiler(*this, path);
+    return compiler.Run(j, error);
+}
+
+std::shared_ptr<const Template> TemplateLibrary::Load(const std::string& path, std::string* error) {
+    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+    std::string why;
+    auto t = Compile(path, why);
+    if (!t) {
+        LogError("template " + why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    cache_[path] = t;
+    return t;
+}
+
+std::shared_ptr<LoadRequest> TemplateLibrary::LoadAsync(const std::string& path) {
+    auto r = std::make_shared<LoadRequest>();
+    r->path = path;
+    pending_.push_back(r);
+    return r;
+}
+
+void TemplateLibrary::Poll() {
+    // A request started this frame compiles on the next one and reports done on the one after,
+    // so callers always see at least one frame of progress.
+    auto list = pending_;
+    pending_.clear();
+    for (auto& r : list) {
+        if (r->progress < 0.9f) {
+            std::string why;
+            r->result = Load(r->path, &why);
+            r->error = why;
+            r->progress = 0.9f;
+            pending_.push_back(r);
+        } else {
+            r->progress = 1;
+            r->done = true;
+        }
+    }
+}
+
+// ---- instantiating ----
+
+class TemplateInstantiator {
+public:
+    static GameObject* Run(TemplateLibrary& lib, const Template& t, Scene& scene, GameObject* parent) {
+        InstanceNodes nodes(t.nodes_.size(), nullptr);
+        // Built under an inactive root so that no Awake runs on a half-made tree.
+        for (size_t i = 0; i < t.nodes_.size(); ++i) {
+            const TemplateNode& n = *t.nodes_[i];
+            GameObject* o = scene.CreateObject(n.name);
+            if (i == 0) o->activeSelf_ = false;
+            else {
+                o->activeSelf_ = n.active;
+                o->SetParent(nodes[n.parent], false);
+            }
+            o->tag_ = n.tag;
+            o->isUiRoot = n.uiRoot;
+            o->transform().SetLocalPosition(n.pos);
+            o->transform().SetLocalEulerAngles(n.rot);
+            o->transform().SetLocalScale(n.scale);
+            nodes[i] = o;
+            for (auto& cc : n.components) {
+                Component* c = o->AttachComponent(cc.type->create(), cc.type, cc.type->hasUpdate);
+                c->enabled_ = cc.enabled;
+                if (cc.configure) cc.configure(c);
+            }
+        }
+        for (size_t i = 0; i < t.nodes_.size(); ++i) {
+            const TemplateNode& n = *t.nodes_[i];
+            for (size_t ci = 0; ci < n.components.size(); ++ci)
+                for (auto& set : n.components[ci].setters) set(nodes[i]->components_[ci].get(), nodes);
+            if (n.bindings.empty()) continue;
+            Clickable* item = nodes[i]->GetComponent<Clickable>();
+            for (auto& b : n.bindings) {
+                Component* target = nullptr;
+                for (auto& c : nodes[b.targetNode]->components_)
+                    if (c->type() == b.targetType) target = c.get();
+                Clickable::Binding bind{target, b.method, b.argument};
+                auto& list = b.list == 0 ? item->clickBindings : b.list == 1 ? item->pressBindings
+                                                               : b.list == 2 ? item->releaseBindings
+                                                                             : item->upBindings;
+                list.push_back(bind);
+            }
+        }
+        GameObject* root = nodes[0];
+        if (parent) root->SetParent(parent, false);
+        if (lib.onSpritesNeeded) {
+            for (size_t i = 0; i < nodes.size(); ++i)
+                if (auto* s = nodes[i]->GetComponent<SpriteRenderer>()) {
+                    Vec3 sc = nodes[i]->transform().lossyScale();
+                    Vec2 size{s->size.x * std::fabs(sc.x), s->size.y * std::fabs(sc.y)};
+                    s->rasterSize = size;
+                    if (!s->sprite.empty()) lib.onSpritesNeeded(lib.SpriteFile(s->folder, s->sprite), size);
+                }
+            for (auto& f : t.spriteFiles_) lib.onSpritesNeeded(f, {0, 0});
+        }
+        root->activeSelf_ = t.nodes_[0]->active;
+        if (root->activeInHierarchy()) scene.OnBecameActive(root);
+        return root;
+    }
+};
+
+GameObject* TemplateLibrary::Instantiate(const Template& t, Scene& scene, GameObject* parent) {
+    return TemplateInstantiator::Run(*this, t, scene, parent);
+}
+
+GameObject* TemplateLibrary::Instantiate(const std::string& path, Scene& scene, GameObject* parent) {
+    auto t = Load(path);
+    return t ? Instantiate(*t, scene, parent) : nullptr;
+}
+
+}  // namespace lumi

@@ -1,0 +1,98 @@
+#pragma once
+// Object templates: JSON files under resources/ (comments allowed), loaded by resource path
+// ("MenuRoom", "Doors/Door001"), compiled once, cached and instantiated any number of times.
+//
+// A node reads:
+//   { "name": "Dog", "tag": "", "active": true, "pos": [x, y, z], "rot": [x, y, z], "scale": [x, y, z],
+//     "sprite": "dog" | { "name", "color", "order", "size", "flipX", "flipY", "collection", "preload" },
+//     "collider": { "box": [w, h] | "sprite", "circle": r, "polygon": [[x, y], ...], "offset", "enabled" },
+//     "text": "ROOM" | { "text", "size", "color", "align", "box", "order" },
+//     "click": { "click": "Type.Method", "press": ..., "release": ..., "up": ... },   ("path:Type.Method")
+//     "animator": { "params", "layers" } | "Animators/Name",
+//     "canvasGroup": {...}, "slider": {...}, "drag": true, "ui": true,
+//     "components": [ { "type": "Door004Sosige", "enabled": true, "dog": "Dog", "controller": "/" } ],
+//     "children": [ ... ],
+//     "template": "Frames/Room" }      // start from another template; this node's keys override it
+// Paths: "/" is the root, "A/B" starts at the root, "." is the node itself, "./A" and "../A" are
+// relative to it. Compiling checks every type, field, method, path and value kind, so a broken template
+// is rejected whole — with file, object path and field in the message — and nothing is half-built.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
+
+namespace lumi {
+
+struct TemplateNode;
+
+class Template {
+public:
+    const std::string& path() const { return path_; }
+    size_t NodeCount() const { return nodes_.size(); }
+    const std::vector<std::string>& SpriteFiles() const { return spriteFiles_; }
+    const std::string& RootName() const;
+
+private:
+    friend class TemplateLibrary;
+    friend class TemplateInstantiator;
+    friend class TemplateCompiler;
+    std::string path_;
+    std::vector<std::shared_ptr<TemplateNode>> nodes_;  // pre-order; nodes_[0] is the root
+    std::vector<std::string> spriteFiles_;              // every SVG the template may show
+};
+
+struct LoadRequest {
+    std::string path;
+    bool done = false;
+    float progress = 0;
+    std::shared_ptr<const Template> result;  // null when loading failed (error holds why)
+    std::string error;
+};
+
+class TemplateLibrary {
+public:
+    static TemplateLibrary& Get();
+
+    void SetRoot(std::string resourceDir);
+    const std::string& root() const { return root_; }
+
+    // Cached; nullptr and a logged message (and *error) when the template is broken.
+    std::shared_ptr<const Template> Load(const std::string& path, std::string* error = nullptr);
+    // Completes on a later frame (see Poll).
+    std::shared_ptr<LoadRequest> LoadAsync(const std::string& path);
+    void Poll();  // frame step: advances asynchronous loads
+
+    // Builds the tree under `parent` (a scene root when null). Awake/OnEnable run once it is whole.
+    GameObject* Instantiate(const Template& t, Scene& scene, GameObject* parent = nullptr);
+    // Load + Instantiate; nullptr when the template is broken.
+    GameObject* Instantiate(const std::string& path, Scene& scene, GameObject* parent = nullptr);
+
+    // Resolves a sprite name for a template folder: DIR/sprites/<folder>/<name>.svg, then
+    // DIR/sprites/<name>.svg. "" when neither exists.
+    std::string SpriteFile(const std::string& folder, const std::string& name) const;
+    // Called with every SVG (and its natural pixel size at scale 1) of each instantiated tree, so the
+    // renderer can rasterise them on its workers before they show.
+    std::function<void(const std::string& file, Vec2 worldSize)> onSpritesNeeded;
+
+    // Every template file under the root ("Doors/Door001", ...).
+    std::vector<std::string> AllTemplatePaths() const;
+    void ClearCache();
+
+private:
+    std::shared_ptr<const Template> Compile(const std::string& path, std::string& error);
+    bool ReadJson(const std::string& path, Json& out, std::string& error, int depth = 0);
+
+    std::string root_;
+    std::map<std::string, std::shared_ptr<const Template>> cache_;
+    std::map<std::string, Json> rawCache_;
+    std::vector<std::shared_ptr<LoadRequest>> pending_;
+    mutable std::map<std::string, std::string> spriteCache_;
+    std::map<std::string, std::shared_ptr<const void>> animatorCache_;
+    friend class TemplateCompiler;
+};
+
+}  // namespace lumi
