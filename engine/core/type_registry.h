@@ -40,10 +40,17 @@ template <class V>
 using ValueSetter = std::function<void(V&, const InstanceNodes&)>;
 using FieldSetter = std::function<void(Component*, const InstanceNodes&)>;
 
+// A field's current value, for tools that inspect a live component (the play-script driver).
+struct FieldValue {
+    Json value;                        // plain values as JSON
+    std::vector<GameObject*> objects;  // references: the objects they point at (null when unset)
+};
+
 struct FieldInfo {
     std::string name;
     std::string kind;  // for messages: "int", "object reference", ...
     std::function<FieldSetter(const Json&, CompileContext&, std::string& error)> compile;
+    std::function<void(const Component*, FieldValue&)> read;
 };
 
 struct MethodInfo {
@@ -73,6 +80,31 @@ namespace codec_detail {
 std::string KindOf(const Json& j);
 bool ReadFloat(const Json& j, float& out);
 }  // namespace codec_detail
+
+// Plain values read back as JSON; the reference codecs below override this.
+template <class V>
+void ReadValue(const V& v, FieldValue& out) {
+    if constexpr (std::is_same_v<V, Vec2>) out.value = Json::array({v.x, v.y});
+    else if constexpr (std::is_same_v<V, Vec3>) out.value = Json::array({v.x, v.y, v.z});
+    else if constexpr (std::is_same_v<V, Color>) out.value = Json::array({v.r, v.g, v.b, v.a});
+    else if constexpr (std::is_enum_v<V>) out.value = static_cast<int>(v);
+    else out.value = v;
+}
+inline void ReadValue(const Ref<GameObject>& v, FieldValue& out) { out.objects.push_back(v.Get()); }
+template <class C, class = std::enable_if_t<std::is_base_of_v<Component, C>>>
+void ReadValue(const Ref<C>& v, FieldValue& out) {
+    out.objects.push_back(v ? v->gameObject() : nullptr);
+}
+template <class V>
+void ReadValue(const std::vector<V>& v, FieldValue& out) {
+    out.value = Json::array();
+    for (auto& x : v) {
+        FieldValue one;
+        ReadValue(x, one);
+        if (one.objects.empty()) out.value.push_back(one.value);
+        for (auto* o : one.objects) out.objects.push_back(o);
+    }
+}
 
 template <>
 struct Codec<int> {
@@ -207,6 +239,9 @@ public:
                                      return [member, set](Component* c, const InstanceNodes& nodes) {
                                          set(static_cast<C*>(c)->*member, nodes);
                                      };
+                                 },
+                                 [member](const Component* c, FieldValue& out) {
+                                     ReadValue(static_cast<const C*>(c)->*member, out);
                                  }});
         return *this;
     }
