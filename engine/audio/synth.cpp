@@ -424,7 +424,7 @@ Buf Dz(Noise&) {
     Buf b(0.25f);
     Env env{0.005f, 0.2f, 0, 0.03f};
     AddTone(b, 0, 0.25f, 120, 118, 0.6f, env, Wave::Square);
-    AddTone(b, 0, 0.25f, 121, 119, 0.5f, env, Wave::Saw);
+    AddTone(b, 0, 0.25f, 240, 236, 0.25f, env, Wave::Saw);
     FilterAll(b, Pass::Low, 1500);
     return b;
 }
@@ -446,6 +446,7 @@ Buf Blow(Noise& rng) {
     Buf b(0.6f);
     AddNoise(b, rng, 0, 0.6f, 1.0f, Env{0.15f, 0.1f, 0, 0.3f}, Pass::Band, 600, 900, 0.8f);
     AddNoise(b, rng, 0, 0.6f, 0.4f, Env{0.15f, 0.1f, 0, 0.3f}, Pass::Low, 300);
+    FilterAll(b, Pass::Low, 2000);  // breath, not hiss
     return b;
 }
 
@@ -565,6 +566,7 @@ Buf Wind(Noise& rng) {
         float n = rng.Next();
         b.s[size_t(i)] = env.At(t, 1.5f) * (band.Process(n) + 0.5f * low.Process(n));
     }
+    FilterAll(b, Pass::Low, 1200);  // the band's skirts would otherwise leave a hiss on top
     return b;
 }
 
