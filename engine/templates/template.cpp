@@ -160,7 +160,8 @@ bool TemplateLibrary::ReadJson(const std::string& path, Json& out, std::string& 
         // Parse again with exceptions on, only to get the position of the fault.
         std::string why = "the file is not a JSON object";
         try {
-            (void)Json::parse(ss.str(), nullptr, true, true);
+            Json probe = Json::parse(ss.str(), nullptr, true, true);
+            (void)probe;
         } catch (const std::exception& e) {
             why = e.what();
         }
