@@ -95,6 +95,7 @@ public:
           renderer_(renderer),
           sensorsUp_(sensorsUp) {
         canvas_ = std::make_unique<SdlCanvas>(renderer, libs_.TtfReady());
+        canvas_->SetPixelScale(OutputScale());  // so early prefetches already pick the window's sizes
         if (sensorsUp_) OpenAccelerometer();
     }
 
@@ -173,7 +174,8 @@ private:
     }
 
     // The window's back buffer is gone after SDL_RenderPresent, so the last list is drawn again at
-    // logical size into a texture, only when someone asks for the pixels.
+    // logical size into a texture, only when someone asks for the pixels. The canvas keeps the
+    // window's pixel scale: its sharper rasters simply draw smaller, and nothing new is rasterised.
     bool ReadBack() {
         if (!readBack_.empty()) return true;
         if (!readTarget_) {
@@ -187,13 +189,11 @@ private:
             std::fprintf(stderr, "lumivale: cannot read the window back: %s\n", SDL_GetError());
             return false;
         }
-        canvas_->SetPixelScale(1);
         canvas_->Draw(last_);
         std::vector<uint32_t> pixels(static_cast<size_t>(width_) * height_);
         bool ok = SDL_RenderReadPixels(renderer_, nullptr, FRAME_FORMAT, pixels.data(), width_ * 4) == 0;
         if (!ok) std::fprintf(stderr, "lumivale: cannot read the window back: %s\n", SDL_GetError());
         SDL_SetRenderTarget(renderer_, nullptr);
-        canvas_->SetPixelScale(OutputScale());
         if (ok) readBack_ = std::move(pixels);
         return ok;
     }
@@ -201,6 +201,7 @@ private:
     void HandleEvent(const SDL_Event& e, PlatformInput& input) {
         switch (e.type) {
         case SDL_QUIT:
+        case SDL_APP_TERMINATING:
             input.quit = true;
             break;
         case SDL_KEYDOWN:

@@ -124,7 +124,11 @@ SdlImageTtfUser::~SdlImageTtfUser() {
 // ---- raster pool ----
 
 SvgRasterPool::SvgRasterPool(int threads, Uint32 pixelFormat) : format_(pixelFormat) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    for (int i = 0; i < threads; ++i)
+        threads_.emplace_back([this] {
+            Work();
+            SDL_TLSCleanup();  // SDL's per-thread error buffer is only freed by hand on non-SDL threads
+        });
 }
 
 SvgRasterPool::~SvgRasterPool() {
