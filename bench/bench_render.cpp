@@ -126,8 +126,9 @@ void BM_UploadPerSprite(benchmark::State& state) {
         backend.reset();
         state.ResumeTiming();
     }
-    state.counters["per_sprite_us"] = benchmark::Counter(
-        static_cast<double>(SPRITE_FILES) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per uploaded sprite.
+    state.counters["per_sprite"] = benchmark::Counter(
+        SPRITE_FILES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UploadPerSprite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
