@@ -142,10 +142,13 @@ SvgRasterPool::~SvgRasterPool() {
     for (Result& r : results_) SDL_FreeSurface(r.surface);
 }
 
-void SvgRasterPool::Queue(const std::string& file, int w, int h) {
+void SvgRasterPool::Queue(const std::string& file, int w, int h, bool urgent) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(Job{file, w, h});
+        if (urgent)
+            jobs_.push_front(Job{file, w, h});
+        else
+            jobs_.push_back(Job{file, w, h});
     }
     wake_.notify_one();
 }
@@ -229,7 +232,7 @@ void SdlCanvas::SetPixelScale(float scale) {
 
 void SdlCanvas::BucketFor(float w, float h, int* bw, int* bh) const {
     auto bucket = [this](float v) {
-        int px = static_cast<int>(std::ceil(v * scale_ - 0.01f));
+        int px = static_cast<int>(std::ceil(std::min(v * scale_, static_cast<float>(BUCKET_MAX)) - 0.01f));
         px = (px + BUCKET_STEP - 1) / BUCKET_STEP * BUCKET_STEP;
         return std::clamp(px, BUCKET_STEP, BUCKET_MAX);
     };
@@ -237,19 +240,19 @@ void SdlCanvas::BucketFor(float w, float h, int* bw, int* bh) const {
     *bh = bucket(h);
 }
 
-void SdlCanvas::QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh) {
+void SdlCanvas::QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent) {
     if (entry.broken) return;
     uint32_t key = PackBucket(bw, bh);
     if (std::find(entry.requested.begin(), entry.requested.end(), key) != entry.requested.end()) return;
     entry.requested.push_back(key);
-    pool_.Queue(file, bw, bh);
+    pool_.Queue(file, bw, bh, urgent);
 }
 
 void SdlCanvas::Prefetch(const std::string& file, int w, int h) {
     if (file.empty() || w <= 0 || h <= 0) return;
     int bw, bh;
     BucketFor(static_cast<float>(w), static_cast<float>(h), &bw, &bh);
-    QueueBucket(file, sprites_[file], bw, bh);
+    QueueBucket(file, sprites_[file], bw, bh, false);
 }
 
 void SdlCanvas::PumpUploads(int budget) {
@@ -324,7 +327,8 @@ void SdlCanvas::DrawSprite(const SpriteDraw& s) {
             bestScore = score;
         }
     }
-    if (!best || best->w != bw || best->h != bh) QueueBucket(s.file, entry, bw, bh);
+    // On screen now, so it goes ahead of prefetches for rooms not yet shown.
+    if (!best || best->w != bw || best->h != bh) QueueBucket(s.file, entry, bw, bh, true);
     if (!best || s.color.a <= 0) return;  // a faded-out sprite still gets its raster ready
 
     SDL_Texture* tex = best->texture;

@@ -49,7 +49,7 @@ public:
     SvgRasterPool(const SvgRasterPool&) = delete;
     SvgRasterPool& operator=(const SvgRasterPool&) = delete;
 
-    void Queue(const std::string& file, int w, int h);
+    void Queue(const std::string& file, int w, int h, bool urgent);  // urgent: ahead of the queue
     bool TakeResult(Result& out);  // never blocks
     void WaitIdle();               // until nothing is queued or being rasterised
     int Pending() const;           // queued + rasterising + waiting to be taken
@@ -112,7 +112,7 @@ private:
     };
     enum FontKind { FONT_LATIN = 0, FONT_CJK = 1 };
 
-    void QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh);
+    void QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent);
     void BucketFor(float w, float h, int* bw, int* bh) const;
     void DrawSprite(const SpriteDraw& s);
     void DrawText(const TextDraw& t);

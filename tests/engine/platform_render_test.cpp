@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/platform.h"
@@ -236,6 +238,20 @@ TEST_F(OffscreenRender, PrefetchRasterisesOncePerSizeBucket) {
         EXPECT_EQ(ReadyRasters(*fresh), c.rasters);
         EXPECT_EQ(fresh->PendingSprites(), c.rasters);
     }
+}
+
+TEST_F(OffscreenRender, SpriteOnScreenJumpsTheQueueOfPrefetches) {
+    for (int size = 1024; size <= 2048; size += 64) backend->Prefetch(quads, size, size);
+    Show({Sprite(red, 45, 80, 20)});
+    // Only rasters already started, or started next to it on another worker, can come first.
+    int uploads = 0;
+    while (!Near(backend->ReadPixel(45, 80), {255, 0, 0}) && uploads < 12) {
+        while (ReadyRasters(*backend) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        backend->PumpUploads(1);
+        ++uploads;
+        Show({Sprite(red, 45, 80, 20)});
+    }
+    EXPECT_LE(uploads, 6);
 }
 
 TEST_F(OffscreenRender, PumpUploadsKeepsToItsBudget) {
