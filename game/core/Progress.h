@@ -1,0 +1,24 @@
+#pragma once
+// Every stored-settings key the game reads or writes, with its default.
+#include <string>
+
+namespace lumi::progress {
+
+// "{0, 3:D3}": room 7 → "007".
+std::string RoomDigits(int room);
+std::string RoomStateKey(int room);    // "Room007State": 0 locked, 1 unlocked
+std::string RoomTipKey(int room);      // "Room007TipStatus"
+std::string RoomHelpKey(int room);     // "Room007HelpStatus"
+std::string DoorPath(int room);        // "Doors/Door007"
+
+inline constexpr const char* LAST_OPENED_ROOM = "LastOpenedRoomID";  // default 1, never lowered
+inline constexpr const char* COINS = "PlayerCoinsBalance";           // -1 at launch means missing
+inline constexpr const char* CONSENT = "GDPR_info";                  // presence only
+inline constexpr const char* PROMO = "Promo";                        // 0, 1 promotional store, 2 used up
+
+// Launch repair and seeding, run once per start.
+void RepairAndSeed();
+// After room N is solved: raise LastOpenedRoomID to N+1 (never lower it), unlock N+1, save.
+void UnlockAfter(int room);
+
+}  // namespace lumi::progress

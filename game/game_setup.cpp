@@ -1,0 +1,94 @@
+#include "game/game_setup.h"
+
+#include "engine/audio/audio.h"
+#include "engine/core/probes.h"
+#include "engine/core/type_registry.h"
+#include "engine/engine.h"
+#include "game/core/GameManager.h"
+#include "game/core/RoomController.h"
+#include "game/hints/AdsManager.h"
+#include "game/inventory/InventoryController.h"
+#include "game/inventory/PickedItem.h"
+#include "game/menu/AppButtons.h"
+#include "game/menu/MenuController.h"
+#include "game/menu/SceneStarter.h"
+#include "game/rooms/rooms.h"
+#include "game/text/Translations.h"
+
+namespace lumi {
+
+void RegisterEngineTypes();
+
+void RegisterGameTypes() {
+    RegisterEngineTypes();
+    auto& r = TypeRegistry::Global();
+    r.Register<AudioSource>("AudioSource");
+    r.Register<GameManager>("GameManager");
+    r.Register<RoomController>("RoomController");
+    r.Register<DoorBaseControl>("DoorBaseControl");
+    r.Register<AdsManager>("AdsManager");
+    r.Register<InventoryController>("InventoryController");
+    r.Register<InventoryCell>("InventoryCell");
+    r.Register<InventoryCellWrapper>("InventoryCellWrapper");
+    r.Register<PickedItem>("PickedItem");
+    r.Register<MenuController>("MenuController");
+    r.Register<MenuContinueButton>("MenuContinueButton");
+    r.Register<MenuLevelsButton>("MenuLevelsButton");
+    r.Register<MenuLevelsContentController>("MenuLevelsContentController");
+    r.Register<MenuLevelButton>("MenuLevelButton");
+    r.Register<ScrollView>("ScrollView");
+    r.Register<UpDownButton>("UpDownButton");
+    r.Register<BackToMenuButtonControl>("BackToMenuButtonControl");
+    r.Register<SwitchLevelController>("SwitchLevelController");
+    r.Register<ClosePopupButton>("ClosePopupButton");
+    r.Register<CloseButton>("CloseButton");
+    r.Register<Sound>("Sound");
+    r.Register<Rate>("Rate");
+    r.Register<SceneLoader>("SceneLoader");
+    r.Register<SceneStarter>("SceneStarter");
+    r.Register<DontDestroyObject>("DontDestroyObject");
+    r.Register<TranslationLoader>("TranslationLoader");
+    RegisterRoomTypes(r);
+}
+
+namespace {
+void RegisterProbes() {
+    Probes::SetReader("door", [] {
+        static const char* names[] = {"closed", "opening", "opened"};
+        GameManager* gm = GameManager::Instance;
+        return gm ? std::string(names[std::clamp(gm->GetDoorState(), 0, 2)]) : std::string("none");
+    });
+    Probes::SetReader("room", [] {
+        GameManager* gm = GameManager::Instance;
+        if (!gm || !gm->GetActiveRoom()) return std::string("none");
+        if (gm->GetActiveRoom() == gm->menuRoom.Get()) return std::string("menu");
+        return std::to_string(gm->GetActiveRoomId());
+    });
+    Probes::SetReader("items", [] {
+        GameManager* gm = GameManager::Instance;
+        std::string out = "[";
+        if (gm && gm->GetInventoryController()) {
+            auto names = gm->GetInventoryController()->ItemNames();
+            for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
+        }
+        return out + "]";
+    });
+    Probes::SetReader("selected", [] {
+        GameManager* gm = GameManager::Instance;
+        PickedItem* item = gm && gm->GetInventoryController() ? gm->GetInventoryController()->GetActiveItem() : nullptr;
+        return item ? item->name() : std::string("none");
+    });
+    Probes::SetFinder("active-room", [](const std::string&) -> GameObject* {
+        return GameManager::Instance ? GameManager::Instance->GetActiveRoom() : nullptr;
+    });
+}
+}  // namespace
+
+void SetupGame(Engine& engine) {
+    RegisterProbes();
+    engine.RegisterScene(0, "scenes/Start");
+    engine.RegisterScene(1, "scenes/Game");
+    engine.LoadScene(0);
+}
+
+}  // namespace lumi

@@ -1,0 +1,120 @@
+#include "game/inventory/PickedItem.h"
+
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/time/time.h"
+#include "game/core/GameManager.h"
+#include "game/core/RoomController.h"
+#include "game/inventory/InventoryController.h"
+
+namespace lumi {
+
+void PickedItem::Describe(TypeInfo<PickedItem>& t) {
+    t.Field("controller", &PickedItem::controller).Field("stateOnPickup", &PickedItem::stateOnPickup)
+        .Field("stateOnSelect", &PickedItem::stateOnSelect).Field("stateOnDeselect", &PickedItem::stateOnDeselect)
+        .Field("timeForMove", &PickedItem::timeForMove).Method("Click", &PickedItem::Click);
+}
+
+void PickedItem::Initialize() {
+    currentState = STATE_ON_SCENE;
+    gameManager = GameManager::Instance;
+    if (gameManager) inventoryController = gameManager->GetInventoryController();
+    defaultScale = transform().localScale();
+}
+
+void PickedItem::OnEnable() { Subscribe(&Clickable::OnClick, [this] { Click(); }); }
+void PickedItem::OnDisable() { Unsubscribe(&Clickable::OnClick); }
+
+void PickedItem::Click() {
+    if (!inventoryController) return;
+    int tutorialValue;
+    switch (currentState) {
+        case STATE_IN_INVENTORY_SELECTED:
+            Deselect();
+            tutorialValue = stateOnDeselect;
+            break;
+        case STATE_IN_INVENTORY_DESELECTED:
+            inventoryController->DeselectAll();
+            currentState = STATE_IN_INVENTORY_SELECTED;
+            if (currentCell) currentCell->SetAsSelected();
+            tutorialValue = stateOnSelect;
+            break;
+        case STATE_ON_SCENE:
+            if (InventoryCell* cell = inventoryController->GetFreeCell()) {
+                Vec3 scale = transform().localScale();
+                auto* sprite = GetComponent<SpriteRenderer>();
+                auto* cellBox = cell->GetComponent<Collider2D>();
+                Vec2 item = sprite ? sprite->HalfExtents() : Vec2{0.5f, 0.5f};
+                Vec2 box = cellBox ? cellBox->BoundsExtents() : Vec2{0.5f, 0.5f};
+                float ratio = item.x > item.y ? box.x / item.x : box.y / item.y;
+                targetScale = {scale.x * ratio, scale.y * ratio, scale.z};
+                targetCellPosition = cellBox ? cellBox->transform().position() : cell->transform().position();
+                currentState = STATE_MOVING_TO_INVENTORY;
+                StartRoutine(this, MoveToInventory(cell));
+                currentCell = cell;
+            }
+            tutorialValue = stateOnPickup;
+            break;
+        default:
+            return;
+    }
+    SetTutorialState(controller.Get(), tutorialValue);
+}
+
+void PickedItem::Deselect() {
+    currentState = STATE_IN_INVENTORY_DESELECTED;
+    if (currentCell) currentCell->SetAsDeselected();
+}
+
+Routine PickedItem::MoveToInventory(Ref<InventoryCell> cell) {
+    if (gameManager) PlayOnce(gameManager->sndPushToInventory);
+    movingTimeElapsed = 0;
+    if (cell && cell->wrapperTransform) gameObject()->SetParent(cell->wrapperTransform.Get(), true);
+    Vec3 start = transform().position();
+    start.z = targetCellPosition.z;
+    while (movingTimeElapsed < timeForMove) {
+        float t = movingTimeElapsed / timeForMove;
+        transform().SetPosition(Vec3::Lerp(start, targetCellPosition, t));
+        transform().SetLocalScale(Vec3::Lerp(defaultScale, targetScale, t));
+        movingTimeElapsed += Time::unscaledDeltaTime;
+        co_await NextFrame{};
+    }
+    transform().SetPosition(targetCellPosition);
+    Vec3 local = transform().localPosition();
+    transform().SetLocalPosition({local.x, local.y, -5});
+    transform().SetLocalScale(targetScale);
+    currentState = STATE_IN_INVENTORY_DESELECTED;
+    if (cell) cell->PutItem(this);
+}
+
+void PickedItem::DestroyItem() {
+    if (currentCell) currentCell->SetAsDeselected();
+    gameObject()->SetActive(false);
+    Scene::Destroy(gameObject());
+}
+
+PickedItem* UsingSelectedItem(const std::string& name) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || gm->GetDoorState() != GameManager::STATE_DOOR_CLOSED) return nullptr;
+    InventoryController* inv = gm->GetInventoryController();
+    PickedItem* item = inv ? inv->GetActiveItem() : nullptr;
+    return item && item->name() == name ? item : nullptr;
+}
+
+void ConsumeSelectedItem() {
+    GameManager* gm = GameManager::Instance;
+    InventoryController* inv = gm ? gm->GetInventoryController() : nullptr;
+    if (InventoryCell* cell = inv ? inv->GetActiveCell() : nullptr) cell->ExtractItem(true);
+}
+
+}  // namespace lumi
+
+namespace lumi {
+void TransformItem(PickedItem* item, const std::string& name, const std::string& sprite, int stateOnSelect) {
+    item->stateOnSelect = stateOnSelect;
+    item->Deselect();
+    if (auto* s = item->GetComponent<SpriteRenderer>()) s->SetSprite(sprite);
+    item->gameObject()->SetName(name);
+}
+}  // namespace lumi

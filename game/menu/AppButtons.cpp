@@ -1,0 +1,114 @@
+#include "game/menu/AppButtons.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "game/core/GameManager.h"
+#include "game/core/RoomController.h"
+
+namespace lumi {
+
+void BackToMenuButtonControl::Describe(TypeInfo<BackToMenuButtonControl>& t) {
+    t.Method("Click", &BackToMenuButtonControl::Click);
+}
+
+void BackToMenuButtonControl::Start() { gameManager = GameManager::Instance; }
+
+void BackToMenuButtonControl::Click() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    gm->ShowMenu();
+    if (Animator* a = gm->inventoryAnimator.Get()) {
+        a->SetTrigger("MenuButtonHide");
+        if (a->IsInState(2, "RoomIDShow")) a->SetTrigger("RoomIDHide");
+    }
+}
+
+void SwitchLevelController::Describe(TypeInfo<SwitchLevelController>& t) {
+    t.Field("arrow", &SwitchLevelController::arrow).Field("roomController", &SwitchLevelController::roomController)
+        .Method("Click", &SwitchLevelController::Click);
+}
+
+void SwitchLevelController::Start() { gameManager = GameManager::Instance; }
+
+void SwitchLevelController::Update() {
+    GameManager* gm = GameManager::Instance;
+    if (!arrow || !gm || walkedOn_) return;
+    bool show = gm->GetActiveRoom() == (roomController ? roomController->gameObject() : nullptr) &&
+                gm->GetDoorState() == GameManager::STATE_DOOR_OPENED;
+    if (arrow->activeSelf() != show) arrow->SetActive(show);
+}
+
+void SwitchLevelController::Click() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || gm->GetDoorState() != GameManager::STATE_DOOR_OPENED || gm->GetGameState() != GameManager::STATE_READY) return;
+    if (gm->GetActiveRoom() != (roomController ? roomController->gameObject() : nullptr)) return;
+    gm->GoToNextRoom();
+    if (roomController) roomController->HideObjects();
+    if (arrow) arrow->SetActive(false);
+    walkedOn_ = true;
+}
+
+void ClosePopupButton::Describe(TypeInfo<ClosePopupButton>& t) { t.Field("animators", &ClosePopupButton::animators); }
+
+void ClosePopupButton::Click() {
+    for (auto& a : animators)
+        if (a) a->SetTrigger("Hide");
+}
+
+void CloseButton::Describe(TypeInfo<CloseButton>& t) { t.Method("CloseApplication", &CloseButton::CloseApplication); }
+
+void CloseButton::CloseApplication() {
+    if (Engine* e = Engine::Current()) e->Quit();
+}
+
+void Sound::Describe(TypeInfo<Sound>& t) {
+    t.Field("backgroundAudio", &Sound::backgroundAudio).Field("caseSwitch", &Sound::caseSwitch).Field("icon", &Sound::icon)
+        .Method("CheckSound", &Sound::CheckSound);
+}
+
+void Sound::CheckSound() {
+    auto* iconSprite = icon ? icon->GetComponent<SpriteRenderer>() : nullptr;
+    if (caseSwitch == 2) {
+        if (backgroundAudio) backgroundAudio->SetEnabled(true);
+        if (iconSprite) iconSprite->SetSprite("music");
+        caseSwitch = 1;
+    } else if (caseSwitch == 1) {
+        if (backgroundAudio) backgroundAudio->SetEnabled(false);
+        if (iconSprite) iconSprite->SetSprite("musicOff");
+        caseSwitch = 2;
+    }
+}
+
+void Rate::Describe(TypeInfo<Rate>& t) { t.Method("RateApplication", &Rate::RateApplication); }
+
+std::string Rate::StoreLink() {
+    return std::string("market://details?id=") + LUMI_PACKAGE_ID + "&referrer=utm_source%3DRateApplicationButton";
+}
+
+void Rate::RateApplication() {
+    if (Engine* e = Engine::Current()) e->OpenURL(StoreLink());
+}
+
+void SceneLoader::Describe(TypeInfo<SceneLoader>& t) {
+    t.Field("slider", &SceneLoader::slider).Method("LoadScene", &SceneLoader::LoadScene);
+}
+
+void SceneLoader::LoadScene(int sceneIndex) { StartRoutine(this, LoadAsynchronously(sceneIndex)); }
+
+Routine SceneLoader::LoadAsynchronously(int sceneIndex) {
+    Engine* engine = Engine::Current();
+    if (!engine) co_return;
+    std::shared_ptr<SceneLoad> load = engine->LoadSceneAsync(sceneIndex);
+    while (!load->done) {
+        if (slider) slider->value = std::clamp(load->progress / 0.9f, 0.0f, 1.0f);
+        co_await NextFrame{};
+    }
+    if (slider) slider->value = 1;
+}
+
+void DontDestroyObject::Start() {
+    if (Engine* e = Engine::Current()) e->DontDestroyOnLoad(gameObject());
+}
+
+}  // namespace lumi

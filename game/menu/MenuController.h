@@ -1,0 +1,105 @@
+#pragma once
+// The menu room: three panels sliding in and out (main menu, level select, promo levels), and the
+// buttons on them.
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/templates/template.h"
+#include "game/behaviours/ItemControl.h"
+
+namespace lumi {
+
+class GameManager;
+
+class MenuController : public Component {
+public:
+    Ref<GameObject> mainMenuGroup;        // shown at local y -0.8, hidden at y 7
+    Ref<GameObject> levelsMenuGroup;      // shown at local x 0, hidden at x 10
+    Ref<GameObject> promoLevelsMenuGroup; // shown at local x 0, hidden at x 10
+
+    void ShowMainMenu();
+    void HideMainMenu();
+    void ShowLevelsMenu();
+    void HideLevelsMenu();
+    void ShowPromoLevelsMenu();
+    void HidePromoLevelsMenu();
+    static void Describe(TypeInfo<MenuController>& t);
+};
+
+class MenuContinueButton : public ClickButton {
+public:
+    Ref<MenuController> menuController;
+    Ref<GameManager> gameManager;
+    void Start() override;
+    void Click() override;
+    static void Describe(TypeInfo<MenuContinueButton>& t);
+};
+
+class MenuLevelsButton : public ClickButton {
+public:
+    Ref<MenuController> menuController;
+    Ref<GameManager> gameManager;
+    void Start() override;
+    void Click() override;
+    static void Describe(TypeInfo<MenuLevelsButton>& t);
+};
+
+// Builds the 4 × 25 grid of level buttons once.
+class MenuLevelsContentController : public Component {
+public:
+    Ref<GameManager> gameManager;
+    std::shared_ptr<const Template> buttonResource;
+    void Start() override;
+    static void Describe(TypeInfo<MenuLevelsContentController>& t);
+};
+
+class MenuLevelButton : public ClickButton {
+public:
+    Ref<GameManager> gameManager;
+    std::string levelName;  // three digits
+    int levelID = 0;
+    Ref<TextLabel> label;   // holds levelName, or "@" when locked; never shown
+    Ref<GameObject> background;
+    Ref<TextLabel> number;  // the number the player sees (the label object stays hidden)
+
+    void RefreshLabel();
+    void Start() override;
+    void OnEnable() override;
+    void Update() override;
+    void Click() override;
+    static void Describe(TypeInfo<MenuLevelButton>& t);
+};
+
+// Vertical drag-to-scroll for the level grid: a finger that goes down inside `viewport` moves
+// `content` within [minY, maxY]. Taps that turned into scrolls do not press buttons.
+class ScrollView : public Component {
+public:
+    Ref<GameObject> content;
+    Vec2 viewport{5.6f, 7};
+    float minY = 0, maxY = 0;
+    static bool ScrolledThisTouch();
+    void Update() override;
+    void OnDisable() override;
+    static void Describe(TypeInfo<ScrollView>& t);
+
+private:
+    int finger_ = -1;
+    float lastY_ = 0, moved_ = 0, velocity_ = 0;
+};
+
+// The toolkit's up/down press effect: the button shrinks a little while pressed.
+class UpDownButton : public ItemControl {
+public:
+    float pressedScale = 0.92f;
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Describe(TypeInfo<UpDownButton>& t);
+
+private:
+    Vec3 restScale_{1, 1, 1};
+    bool down_ = false;
+};
+
+}  // namespace lumi

@@ -1,0 +1,10 @@
+#pragma once
+// Registration of every room script, one list per room folder (explicit, so static linking keeps them).
+namespace lumi {
+
+class TypeRegistry;
+
+void RegisterRoomTypes(TypeRegistry& r);
+void RegisterRooms001To005(TypeRegistry& r);
+
+}  // namespace lumi

@@ -1,0 +1,29 @@
+#pragma once
+// Interface texts in English and Russian, by id; GameManager::LANG picks the column.
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace lumi {
+
+class Translations {
+public:
+    static const char* const STRINGS_EN[17];
+    static const char* const STRINGS_RU[17];
+    // Ids outside 0..16 give "".
+    static std::string GetString(int id);
+};
+
+// Puts the text of its id into its label whenever it is enabled.
+class TranslationLoader : public Component {
+public:
+    Ref<TextLabel> label;
+    int id = 0;
+    void Refresh();
+    void OnEnable() override { Refresh(); }
+    static void Describe(TypeInfo<TranslationLoader>& t);
+};
+
+}  // namespace lumi
