@@ -1,1 +1,211 @@
-namespace lumi {}
+#include "app/app.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/driver.h"
+#include "engine/core/log.h"
+#include "engine/core/probes.h"
+#include "engine/engine.h"
+#include "engine/time/time.h"
+#include "game/game_setup.h"
+
+namespace lumi {
+
+namespace {
+
+std::string& LanguageSlot() {
+    static std::string code;
+    return code;
+}
+
+constexpr int kDefaultHeadlessFrames = 300;
+constexpr float kMaxFrameSeconds = 0.1f;
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    char* end = nullptr;
+    long a = std::strtol(s.c_str(), &end, 10);
+    if (end != s.c_str() + x) return false;
+    long b = std::strtol(s.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+void SetLanguageOverride(const std::string& code) {
+    LanguageSlot() = code;
+    Probes::SetReader("device-language", [] { return LanguageSlot(); });
+}
+
+const std::string& LanguageOverride() { return LanguageSlot(); }
+
+std::string AppUsage() {
+    return "usage: lumivale [options]\n"
+           "  --headless            no window: offscreen drawing, silent audio, fixed 1/60 s frames\n"
+           "  --data-dir DIR        stored settings go here instead of the per-user folder\n"
+           "  --lang CODE           play in this language (en, ru, ...)\n"
+           "  --size WxH            logical screen size (default 540x960)\n"
+           "  --frames N            run N frames, then exit (headless default: 300)\n"
+           "  --screenshot PATH     after the frames (default 1), save the picture as PNG and exit\n"
+           "  --script FILE.play    run a play script; exit 1 when a line fails\n"
+           "  --out DIR             where a script writes events.jsonl and its screenshots\n"
+           "  --fast                with a window: fixed steps as fast as possible, not real time\n"
+           "  --resources DIR       resource folder (default: the build's resources)\n"
+           "  --verbose             print info lines of the log too\n"
+           "  --help                this text\n";
+}
+
+bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--fast") o.fast = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--lang") {
+            if (!value(o.lang) || o.lang.empty()) return fail("--lang needs a language code such as en or ru");
+        } else if (a == "--size") {
+            if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, e.g. 540x960");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a PNG path");
+        } else if (a == "--frames") {
+            char* end = nullptr;
+            if (!value(v)) return fail("--frames needs a number");
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (*end != '\0' || v.empty() || n < 0) return fail("--frames needs a whole number of 0 or more, got \"" + v + "\"");
+            o.frames = static_cast<int>(n);
+        } else if (a == "--script") {
+            if (!value(o.script) || o.script.empty()) return fail("--script needs a .play file");
+        } else if (a == "--out") {
+            if (!value(o.outDir) || o.outDir.empty()) return fail("--out needs a folder");
+        } else if (a == "--resources") {
+            if (!value(o.resources) || o.resources.empty()) return fail("--resources needs a folder");
+        } else {
+            return fail("unknown option \"" + a + "\"");
+        }
+    }
+    if (!o.script.empty() && !o.screenshot.empty()) return fail("--script and --screenshot do not go together (use screenshot in the script)");
+    return true;
+}
+
+int RunApp(int argc, char** argv) {
+    AppOptions opt;
+    std::string error;
+    if (!ParseAppOptions(argc, argv, opt, &error)) {
+        std::fprintf(stderr, "lumivale: %s\n%s", error.c_str(), AppUsage().c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(AppUsage().c_str(), stdout);
+        return 0;
+    }
+    SetVerboseLog(opt.verbose);
+
+    std::unique_ptr<RenderBackend> render;
+    std::unique_ptr<AudioBackend> audio;
+    if (opt.headless) {
+        render = CreateOffscreenBackend(opt.width, opt.height);
+        audio = CreateSilentAudio();
+    } else {
+        WindowOptions wo;
+        wo.width = opt.width;
+        wo.height = opt.height;
+        wo.vsync = !opt.fast;
+        render = CreateWindowBackend(wo, &error);
+        if (!render) {
+            std::fprintf(stderr, "lumivale: no display is available (%s); run with --headless\n", error.c_str());
+            return 2;
+        }
+        audio = CreateMixerAudio();
+        DisableScreenSaver();
+    }
+
+    EngineConfig config;
+    config.width = opt.width;
+    config.height = opt.height;
+    config.dataDir = opt.dataDir.empty() ? UserDataDir() : opt.dataDir;
+    config.resourceDir = opt.resources;
+    config.drawEveryFrame = !opt.headless;
+    Engine engine(config, std::move(render), std::move(audio));
+    if (!opt.lang.empty()) SetLanguageOverride(opt.lang);
+
+    auto start = [](Engine& e) {
+        RegisterGameTypes();
+        SetupGame(e);
+    };
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    // A window shows frames at their real pace (or as fast as it can with --fast); headless steps are fixed.
+    auto step = [&](Engine& e) {
+        float dt = Time::kFixedStep;
+        if (!opt.headless && !opt.fast) {
+            auto now = Clock::now();
+            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kMaxFrameSeconds);
+            last = now;
+        }
+        e.Frame(dt);
+    };
+
+    if (!opt.script.empty()) {
+        ScriptDriver driver(engine);
+        driver.onStart = start;
+        if (!opt.headless) {
+            // Scripts keep simulated time; a window just shows each step.
+            driver.stepFrame = [&](Engine& e) { e.Frame(Time::kFixedStep); };
+        }
+        ScriptResult r = driver.Run(opt.script, opt.outDir);
+        if (!r.ok) {
+            std::fprintf(stderr, "%s\n", r.Text().c_str());
+            return 1;
+        }
+        std::printf("lumivale: %s passed, %ld frames\n", opt.script.c_str(), r.frames);
+        return 0;
+    }
+
+    start(engine);
+    int frames = opt.frames;
+    if (frames < 0 && !opt.screenshot.empty()) frames = 1;
+    if (frames < 0 && opt.headless) frames = kDefaultHeadlessFrames;
+    long ran = 0;
+    last = Clock::now();
+    while ((frames < 0 || ran < frames) && !engine.quitRequested()) {
+        step(engine);
+        ++ran;
+    }
+    if (!opt.screenshot.empty()) {
+        engine.render()->FinishSprites();
+        engine.Draw();
+        if (!engine.render()->SavePng(opt.screenshot)) {
+            std::fprintf(stderr, "lumivale: could not write %s\n", opt.screenshot.c_str());
+            return 1;
+        }
+    }
+    if (opt.headless)
+        std::printf("lumivale: ran %ld headless frames (%.2f s of game time), scene %d, %d error(s)%s%s\n", ran,
+                    ran * Time::kFixedStep, engine.sceneIndex(), ErrorCount(),
+                    opt.screenshot.empty() ? "" : ", saved ", opt.screenshot.c_str());
+    return 0;
+}
+
+}  // namespace lumi

@@ -1,0 +1,75 @@
+#pragma once
+// The play-script driver: runs a .play script against an Engine in this process, feeding touches
+// through the engine's injected input (the same path as a finger), and checking conditions.
+//
+// Commands, one a line, `#` starts a comment at the line start or after a space:
+//   lang CODE | pref KEY = N        before start
+//   start                           calls onStart (the game's setup, or a test scene)
+//   wait SECONDS | frames N
+//   tap SEL | press SEL | release SEL | hold SEL SECONDS
+//   drag SEL DX DY [SECONDS=0.4] | drag-to SEL SEL2 [SECONDS=0.4] | swipe SEL left|right|up|down
+//   rub SEL SECONDS | tilt X Y Z [SECONDS=0.5] | shake | key back
+//   type TEXT                       TEXT may be a field, e.g. @Keypad.validValue
+//   item NAME                       the object NAME below the object tagged "Inventory"
+//   notify JSON | ads interstitial|video|banner ready|none
+//   screenshot NAME                 OUT/NAME.png
+//   expect COND | until COND SECONDS
+// Conditions:
+//   pref KEY == N | pref KEY missing | errors == N
+//   READER == VALUE                 any Probes reader: door, room, items ([A, B]), selected, ...
+//   active SEL == true|false | enabled SEL.Type == true|false
+//   text SEL == "..." | sprite SEL == NAME
+//   pos SEL.x|y|z ≈ V | lpos SEL.x|y|z ≈ V | alpha SEL ≈ V      (≈ or ~=, within 0.01)
+//   sound NAME | no-sound NAME      since the previous sound check (checks on consecutive lines
+//                                   share one window, so several sounds of one action can be listed)
+//   url ~ TEXT                      a URL opened so far contains TEXT
+// `!=` works wherever `==` does.
+// Selectors:
+//   Name                            the active room first (Probes finder "active-room"), then the
+//                                   object tagged or named "UI", then the whole scene; active
+//                                   objects before inactive ones
+//   A/B                             a path below a named object
+//   @Type | @Type#N                 the N-th object (1-based, tree order, active first) with a Type
+//   @Type.field | @Type.field[K]    the object a reference field points at (K: 0-based element)
+//   >Type.Method                    the object whose clickable item calls Type.Method
+//   any of them + /child/path
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace lumi {
+
+struct ScriptResult {
+    bool ok = true;
+    std::string file;
+    int line = 0;
+    std::string command;
+    std::string message;  // "expected X, got Y"
+    long frames = 0;      // frames the script ran
+    // "FILE:LINE: COMMAND: MESSAGE", or "" when ok.
+    std::string Text() const;
+};
+
+class ScriptDriver {
+public:
+    explicit ScriptDriver(Engine& engine);
+    ~ScriptDriver();
+
+    // What `start` does. The app registers the game's types and calls its setup here.
+    std::function<void(Engine&)> onStart;
+    // One simulated frame; the default is engine.Frame(Time::kFixedStep). A window run paces it.
+    std::function<void(Engine&)> stepFrame;
+
+    ScriptResult Run(const std::string& file, const std::string& outDir);
+    // Runs script text; `name` is the file name used in messages.
+    ScriptResult RunText(const std::string& text, const std::string& name, const std::string& outDir);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lumi

@@ -1,0 +1,258 @@
+// Every play script under tests/play runs here, in process, one test each. Scripts under
+// tests/play/driver/ play the driver's own test scene; every other script plays the real game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/driver.h"
+#include "app/script_hooks.h"
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/probes.h"
+#include "engine/input/input.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/settings/prefs.h"
+#include "engine/templates/template.h"
+#include "engine/time/time.h"
+#include "game/game_setup.h"
+
+namespace lumi {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void SetText(const Ref<GameObject>& o, const std::string& text) {
+    if (o)
+        if (auto* t = o->GetComponent<TextLabel>()) t->SetText(text);
+}
+
+// The scene's controller: counts taps, lights the lamp while the handle is down, reports tilt, shake
+// and the back key on its status line.
+class DriverBoard : public Component {
+public:
+    Ref<GameObject> display, status, lamp, handle, seedText, langText;
+    int count = 0;
+    std::string selected = "none";
+
+    void Awake() override {
+        SetText(seedText, Prefs::HasKey("Seed") ? std::to_string(Prefs::GetInt("Seed")) : "");
+        if (auto* r = Probes::GetReader("device-language")) SetText(langText, (*r)());
+    }
+    void Update() override {
+        Input& in = Input::Get();
+        if (in.acceleration().x < -0.5f) SetText(status, "tilt-left");
+        if (in.acceleration().x > 0.5f) SetText(status, "tilt-right");
+        if (in.shakeThisFrame()) SetText(status, "shake");
+        if (in.backPressed()) SetText(status, "back");
+        if (lamp && lamp->activeSelf()) held_ += Time::deltaTime;
+    }
+    void Add() {
+        ++count;
+        SetText(display, std::to_string(count));
+        Audio::PlayClipAtPoint("sndBeep", transform().position());
+        Prefs::SetInt("Taps", count);
+    }
+    void OpenLink() { Engine::Current()->OpenURL("https://example.org/lumivale?from=driver"); }
+    void LampOn() {
+        held_ = 0;
+        lamp->SetActive(true);
+    }
+    void LampOff() {
+        lamp->SetActive(false);
+        Prefs::SetInt("HeldTenths", static_cast<int>(std::lround(held_ * 10)));
+    }
+    void Select(const std::string& item) { selected = item; }
+    void Report(const std::string& text) { SetText(status, text); }
+
+    static void Describe(TypeInfo<DriverBoard>& t) {
+        t.Field("display", &DriverBoard::display).Field("status", &DriverBoard::status).Field("lamp", &DriverBoard::lamp)
+            .Field("handle", &DriverBoard::handle).Field("seedText", &DriverBoard::seedText)
+            .Field("langText", &DriverBoard::langText).Field("count", &DriverBoard::count)
+            .Method("Add", &DriverBoard::Add).Method("OpenLink", &DriverBoard::OpenLink)
+            .Method("LampOn", &DriverBoard::LampOn).Method("LampOff", &DriverBoard::LampOff)
+            .Method("Select", &DriverBoard::Select);
+    }
+
+private:
+    float held_ = 0;
+};
+
+DriverBoard* Board() {
+    Engine* e = Engine::Current();
+    return e ? e->scene().FindObjectOfType<DriverBoard>(true) : nullptr;
+}
+
+class DriverSwipe : public Component, public PointerHandler {
+public:
+    void OnEndDrag(const PointerEvent& e) override {
+        Vec2 d = e.position - e.pressPosition;  // y up
+        const char* dir = std::fabs(d.x) > std::fabs(d.y) ? (d.x < 0 ? "swipe-left" : "swipe-right") : (d.y < 0 ? "swipe-down" : "swipe-up");
+        if (auto* b = Board()) b->Report(dir);
+    }
+    static void Describe(TypeInfo<DriverSwipe>&) {}
+};
+
+// Rubbing the glass clears it once the finger has travelled a world unit on it.
+class DriverRub : public Component, public PointerHandler {
+public:
+    void OnDrag(const PointerEvent& e) override {
+        travelled_ += e.delta.Length() / Engine::Current()->worldCamera().PixelsPerUnit(transform().position().z);
+        if (travelled_ >= 1)
+            if (auto* s = GetComponent<SpriteRenderer>()) s->SetAlpha(0);
+    }
+    static void Describe(TypeInfo<DriverRub>&) {}
+
+private:
+    float travelled_ = 0;
+};
+
+class DriverKeypad : public Component {
+public:
+    std::string validValue;
+    std::vector<Ref<GameObject>> keys;
+    Ref<GameObject> entry;
+    std::string door = "closed";
+
+    void Press(const std::string& digit) {
+        typed_ += digit;
+        SetText(entry, typed_);
+        Audio::PlayClipAtPoint("sndKey", transform().position());
+        if (typed_ == validValue) {
+            door = "opening";
+            Invoke("Opened", 0.5f);
+        }
+    }
+    void Opened() {
+        door = "opened";
+        LogInfo("driver test door opened");
+        Audio::PlayClipAtPoint("sndDoor", transform().position());
+    }
+    static void Describe(TypeInfo<DriverKeypad>& t) {
+        t.Field("validValue", &DriverKeypad::validValue).Field("keys", &DriverKeypad::keys)
+            .Field("entry", &DriverKeypad::entry).Method("Press", &DriverKeypad::Press).Method("Opened", &DriverKeypad::Opened);
+    }
+
+private:
+    std::string typed_;
+};
+
+}  // namespace
+
+// The start of driver scripts: the test scene and the probes a game would register.
+void StartDriverTestScene(Engine& engine) {
+    auto& r = TypeRegistry::Global();
+    r.Register<DriverBoard>("DriverBoard");
+    r.Register<DriverSwipe>("DriverSwipe");
+    r.Register<DriverRub>("DriverRub");
+    r.Register<DriverKeypad>("DriverKeypad");
+    auto keypad = [] {
+        Engine* e = Engine::Current();
+        return e ? e->scene().FindObjectOfType<DriverKeypad>(true) : nullptr;
+    };
+    Probes::SetReader("door", [keypad] { return keypad() ? keypad()->door : "?"; });
+    Probes::SetReader("room", [] { return std::string("1"); });
+    Probes::SetReader("selected", [] { return Board() ? Board()->selected : "none"; });
+    Probes::SetReader("items", [] {
+        std::string out;
+        if (GameObject* inv = Engine::Current()->scene().FindWithTag("Inventory"))
+            for (auto* c : inv->Children())
+                if (c->activeSelf()) out += (out.empty() ? "" : ", ") + c->name();
+        return "[" + out + "]";
+    });
+    Probes::SetFinder("keypad-key", [](const std::string& ch) { return Engine::Current()->scene().FindByName("Key" + ch); });
+    Probes::SetFinder("active-room", [](const std::string&) { return Engine::Current()->scene().FindByName("Room", true); });
+    ScriptHooks::onNotify = [](const std::string& json) {
+        Prefs::SetInt("Notified", 1);
+        if (auto* b = Board()) b->Report("notified " + json);
+    };
+    ScriptHooks::onAdsReadiness = [](const std::string& kind, bool ready) { Prefs::SetInt("Ads_" + kind, ready ? 1 : 0); };
+    TemplateLibrary::Get().Instantiate("scenes/DriverTest", engine.scene());
+}
+
+std::string DriverResourceDir() { return std::string(LUMI_TEST_DIR) + "/play/driver/resources"; }
+
+// One script in a fresh engine and data folder; driver scripts against the test scene.
+ScriptResult RunPlayScript(const std::string& text, const std::string& name, bool driverScene, const std::string& outDir,
+                           const std::string& dataDir) {
+    bool screenshots = text.find("screenshot") != std::string::npos;
+    int w = screenshots ? 540 : 180, h = screenshots ? 960 : 320;
+    EngineConfig config;
+    config.width = w;
+    config.height = h;
+    config.dataDir = dataDir;
+    config.resourceDir = driverScene ? DriverResourceDir() : LUMI_RESOURCE_DIR;
+    config.drawEveryFrame = false;
+    Engine engine(config, CreateOffscreenBackend(w, h), CreateSilentAudio());
+    ScriptDriver driver(engine);
+    if (driverScene) {
+        driver.onStart = StartDriverTestScene;
+    } else {
+        driver.onStart = [](Engine& e) {
+            RegisterGameTypes();
+            SetupGame(e);
+        };
+    }
+    return driver.RunText(text, name, outDir);
+}
+
+namespace {
+
+struct PlayFile {
+    fs::path path;
+    std::string name;
+    bool driverScene;
+};
+
+std::vector<PlayFile> PlayFiles() {
+    std::vector<PlayFile> out;
+    fs::path root = fs::path(LUMI_TEST_DIR) / "play";
+    if (!fs::exists(root)) return out;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file() || e.path().extension() != ".play") continue;
+        bool driver = e.path().parent_path().filename() == "driver";
+        std::string name = (driver ? "driver_" : "") + e.path().stem().string();
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        out.push_back({e.path(), name, driver});
+    }
+    // Same file name in two folders: both get their folder in the name.
+    std::map<std::string, int> uses;
+    for (auto& f : out) ++uses[f.name];
+    for (auto& f : out)
+        if (uses[f.name] > 1) {
+            f.name = fs::relative(f.path, root).replace_extension().string();
+            std::replace_if(f.name.begin(), f.name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        }
+    std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    return out;
+}
+
+void PrintTo(const PlayFile& f, std::ostream* os) { *os << f.path.string(); }
+
+class PlayScript : public testing::TestWithParam<PlayFile> {};
+
+TEST_P(PlayScript, Passes) {
+    const PlayFile& f = GetParam();
+    std::ifstream in(f.path);
+    std::stringstream text;
+    text << in.rdbuf();
+    fs::path tmp = fs::temp_directory_path() / ("lumi-play-" + f.name + "-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    ScriptResult r = RunPlayScript(text.str(), f.path.string(), f.driverScene, (tmp / "out").string(), (tmp / "data").string());
+    EXPECT_TRUE(r.ok) << r.Text() << "\n(events: " << (tmp / "out" / "events.jsonl").string() << ")";
+    if (r.ok) fs::remove_all(tmp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, PlayScript, testing::ValuesIn(PlayFiles()),
+                         [](const testing::TestParamInfo<PlayFile>& info) { return info.param.name; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlayScript);
+
+}  // namespace
+}  // namespace lumi
