@@ -14,6 +14,7 @@
 #include "game/menu/SceneStarter.h"
 #include "game/rooms/rooms.h"
 #include "game/text/Translations.h"
+#include "game/behaviours/TutorialGuide.h"
 
 namespace lumi {
 
@@ -48,6 +49,7 @@ void RegisterGameTypes() {
     r.Register<SceneStarter>("SceneStarter");
     r.Register<DontDestroyObject>("DontDestroyObject");
     r.Register<TranslationLoader>("TranslationLoader");
+    r.Register<TutorialGuide>("TutorialGuide");
     RegisterRoomTypes(r);
 }
 

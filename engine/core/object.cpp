@@ -12,14 +12,15 @@ struct Slot {
     Object* object = nullptr;
     uint32_t generation = 1;
 };
-// Main thread only, like everything that touches objects.
+// Main thread only, like everything that touches objects. Never freed: objects held by other statics
+// (cached templates) may outlive any ordinary static at exit.
 std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots(1);
-    return slots;
+    static auto* slots = new std::vector<Slot>(1);
+    return *slots;
 }
 std::vector<uint32_t>& FreeSlots() {
-    static std::vector<uint32_t> free;
-    return free;
+    static auto* free = new std::vector<uint32_t>();
+    return *free;
 }
 }  // namespace
 

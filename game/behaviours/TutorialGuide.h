@@ -1,0 +1,30 @@
+#pragma once
+// The room's guide: the "Tutorial" object's animator holds the step in its integer "State"; this puts
+// the pointing hand on the object of that step and plays its gesture (a tap, or a drag in a
+// direction). The hand shows only while the guide is in view (local x below 10; it waits at x 25).
+#include <string>
+#include <vector>
+
+#include "engine/animation/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
+
+namespace lumi {
+
+class TutorialGuide : public Component {
+public:
+    Ref<GameObject> hand;
+    std::vector<int> states;              // step numbers, parallel to the two lists below
+    std::vector<Ref<GameObject>> targets; // where the hand points for each step
+    std::vector<std::string> gestures;    // "tap", "drag-left|right|up|down", "rub", "turn"
+
+    // The object the hand points at now, or null.
+    GameObject* CurrentTarget() const;
+    void Update() override;
+    static void Describe(TypeInfo<TutorialGuide>& t);
+
+private:
+    float clock_ = 0;
+};
+
+}  // namespace lumi
