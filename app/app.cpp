@@ -38,6 +38,17 @@ bool ParseSize(const std::string& s, int& w, int& h) {
     return true;
 }
 
+// SDL quietly falls back to its invisible "offscreen" video driver when there is no display, which
+// would leave a window run staring at nothing; on Linux no X11 or Wayland display means no window.
+bool NoDisplay() {
+#ifdef __linux__
+    auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
+    return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 void SetLanguageOverride(const std::string& code) {
@@ -131,7 +142,8 @@ int RunApp(int argc, char** argv) {
         wo.width = opt.width;
         wo.height = opt.height;
         wo.vsync = !opt.fast;
-        render = CreateWindowBackend(wo, &error);
+        if (NoDisplay()) error = "DISPLAY and WAYLAND_DISPLAY are not set";
+        else render = CreateWindowBackend(wo, &error);
         if (!render) {
             std::fprintf(stderr, "lumivale: no display is available (%s); run with --headless\n", error.c_str());
             return 2;
