@@ -69,7 +69,24 @@ GameObject* Scene::FindByName(const std::string& name, bool includeInactive) con
 
 void Scene::Adopt(std::unique_ptr<GameObject> root) {
     root->parent_ = nullptr;
-    root->scene_ = this;
+    if (Scene* old = root->scene_; old != this) {
+        // The whole tree changes hands, with its place in the Update list and the Start queue, so it
+        // keeps running after the old scene is gone.
+        std::function<void(GameObject*)> move = [&](GameObject* o) {
+            o->scene_ = this;
+            for (auto& owned : o->components_) {
+                Component* c = owned.get();
+                old->OnComponentDeleted(c);
+                if (c->hasUpdate_ && c->enableDelivered_) {
+                    c->updateIndex_ = static_cast<int>(updaters_.size());
+                    updaters_.push_back(c);
+                }
+                if (c->startQueued_ && !c->started_) startQueue_.push_back(c);
+            }
+            for (auto& ch : o->children_) move(ch.get());
+        };
+        move(root.get());
+    }
     roots_.push_back(std::move(root));
 }
 
@@ -172,7 +189,7 @@ void Scene::RunStarts() {
     // A Start may create objects whose Start must also run before their first Update.
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i].Get();
-        if (!c) continue;
+        if (!c || c->started_) continue;
         if (!c->isActiveAndEnabled()) {
             c->startQueued_ = false;  // queued again on its next enable
             continue;
@@ -190,6 +207,10 @@ void Scene::RunUpdates() {
         if (!c || !c->started_) continue;
         Guarded("Update", [&] { c->Update(); });
     }
+}
+
+size_t Scene::UpdaterCount() const {
+    return static_cast<size_t>(std::count_if(updaters_.begin(), updaters_.end(), [](Component* c) { return c != nullptr; }));
 }
 
 void Scene::FinishDestroy(GameObject* object) {

@@ -44,6 +44,8 @@ public:
     void RunStarts();
     void RunUpdates();
     void FlushDestroyed();
+    // Components visited by RunUpdates: enabled, in an active object, and overriding Update.
+    size_t UpdaterCount() const;
 
     // Lifecycle hooks used by GameObject/Component.
     void OnBecameActive(GameObject* object);
