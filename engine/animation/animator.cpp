@@ -286,7 +286,8 @@ void Animator::Advance(float dt) {
         for (auto& tr : L.transitions) {
             if (tr.from == "*" ? tr.to == run.state->name : tr.from != run.state->name) continue;
             if (!tr.trigger.empty() && std::find(triggers_.begin(), triggers_.end(), tr.trigger) == triggers_.end()) continue;
-            if (tr.atEnd && run.time < run.state->length) continue;
+            // Float sums of 1/60 fall just short of whole seconds; that close is the end.
+            if (tr.atEnd && run.time < run.state->length - 1e-4f) continue;
             if (!ConditionsHold(tr)) continue;
             if (!tr.trigger.empty()) ResetTrigger(tr.trigger);
             Enter(li, L.FindState(tr.to));

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
+#include "engine/time/time.h"
 
 namespace lumi {
 
@@ -26,9 +27,30 @@ Scheduler& Scheduler::Get() {
     return scheduler;
 }
 
+double Scheduler::Now() const {
+    // Asked during a frame whose step has not run yet: that frame's time.
+    return Time::frameCount == tickFrame_ ? clock_ : clock_ + Time::deltaTime;
+}
+
+void Scheduler::Kill(Routine::Handle& h) {
+    if (!h) return;
+    for (auto& [running, stopped] : running_)
+        if (running == h) {
+            // Destroying a coroutine while it runs is undefined; Resume destroys it when it next waits.
+            stopped = true;
+            h = {};
+            return;
+        }
+    h.destroy();
+    h = {};
+}
+
 bool Scheduler::Resume(Routine::Handle h) {
     h.promise().wait = Routine::promise_type::Wait::None;
+    running_.push_back({h, false});
     h.resume();
+    bool stopped = running_.back().second;
+    running_.pop_back();
     if (h.promise().error) {
         try {
             std::rethrow_exception(h.promise().error);
@@ -37,7 +59,13 @@ bool Scheduler::Resume(Routine::Handle h) {
         }
         return false;
     }
-    return !h.done();
+    return !stopped && !h.done();
+}
+
+void Scheduler::NoteWait(Entry& e) const {
+    e.waitedIn = Time::frameCount;
+    const auto& p = e.handle.promise();
+    if (p.wait == Routine::promise_type::Wait::Seconds) e.wakeAt = Now() + p.remaining;
 }
 
 RoutineId Scheduler::Start(Component* owner, Routine routine) {
@@ -47,25 +75,20 @@ RoutineId Scheduler::Start(Component* owner, Routine routine) {
         h.destroy();
         return 0;
     }
-    RoutineId id = nextId_++;
-    routines_.push_back({id, owner, h});
-    return id;
+    Entry e{nextId_++, owner, h, 0, 0};
+    NoteWait(e);
+    routines_.push_back(e);
+    return e.id;
 }
 
 void Scheduler::Stop(RoutineId id) {
     for (auto& e : routines_)
-        if (e.id == id && e.handle) {
-            e.handle.destroy();
-            e.handle = {};
-        }
+        if (e.id == id) Kill(e.handle);
 }
 
 void Scheduler::StopAll(const Component* owner) {
     for (auto& e : routines_)
-        if (e.handle && e.owner.Get() == owner) {
-            e.handle.destroy();
-            e.handle = {};
-        }
+        if (e.handle && e.owner.Get() == owner) Kill(e.handle);
 }
 
 bool Scheduler::IsRunning(RoutineId id) const {
@@ -75,7 +98,7 @@ bool Scheduler::IsRunning(RoutineId id) const {
 }
 
 void Scheduler::InvokeLater(Component* owner, std::function<void()> call, float seconds) {
-    delayed_.push_back({owner, owner, std::move(call), clock_ + seconds, nextOrder_++});
+    delayed_.push_back({owner, owner, std::move(call), Now() + seconds, nextOrder_++});
 }
 
 void Scheduler::CancelInvokes(const Component* owner) {
@@ -84,10 +107,12 @@ void Scheduler::CancelInvokes(const Component* owner) {
 
 void Scheduler::Tick(float dt) {
     clock_ += dt;
+    tickFrame_ = Time::frameCount;
+    constexpr double kSlack = 1e-6;
     // Delayed calls due by now, oldest first; calls scheduled meanwhile wait for a later frame.
     std::vector<Delayed> due;
     for (auto it = delayed_.begin(); it != delayed_.end();) {
-        if (it->due <= clock_ + 1e-6f) {
+        if (it->due <= clock_ + kSlack) {
             due.push_back(std::move(*it));
             it = delayed_.erase(it);
         } else {
@@ -104,16 +129,15 @@ void Scheduler::Tick(float dt) {
         if (!e.handle) continue;
         Component* owner = e.owner.Get();
         if (!owner || !owner->gameObject()->activeInHierarchy()) {
-            e.handle.destroy();
-            e.handle = {};
+            Kill(e.handle);
             continue;
         }
+        if (e.waitedIn == Time::frameCount) continue;
         auto& p = e.handle.promise();
         bool ready = true;
         switch (p.wait) {
             case Routine::promise_type::Wait::Seconds:
-                p.remaining -= dt;
-                ready = p.remaining <= 1e-6f;
+                ready = clock_ + kSlack >= e.wakeAt;
                 break;
             case Routine::promise_type::Wait::Until: {
                 bool ok = false;
@@ -126,10 +150,16 @@ void Scheduler::Tick(float dt) {
         }
         if (!ready) continue;
         Routine::Handle h = e.handle;
-        if (!Resume(h)) {
-            // The entry may have moved if the routine started others; find it by id.
-            for (auto& x : routines_)
-                if (x.handle == h) x.handle = {};
+        RoutineId id = e.id;
+        bool alive = Resume(h);
+        // The list may have grown (and moved) while it ran; find the entry again.
+        Entry* self = nullptr;
+        for (auto& x : routines_)
+            if (x.id == id) self = &x;
+        if (alive && self && self->handle) {
+            NoteWait(*self);
+        } else {
+            if (self) self->handle = {};
             h.destroy();
         }
     }
@@ -137,11 +167,11 @@ void Scheduler::Tick(float dt) {
 }
 
 void Scheduler::Clear() {
-    for (auto& e : routines_)
-        if (e.handle) e.handle.destroy();
+    for (auto& e : routines_) Kill(e.handle);
     routines_.clear();
     delayed_.clear();
     clock_ = 0;
+    tickFrame_ = Time::frameCount;
 }
 
 // Component's named delayed calls live here, next to the scheduler they use.

@@ -4,8 +4,11 @@
 //   Routine Fade() { for (float t = 0; t < 1; t += Time::deltaTime) { ...; co_await NextFrame{}; } }
 //   StartRoutine(this, Fade());
 //
-// Starting a routine runs it at once up to its first wait. It resumes once per frame in the frame's
-// scheduling step and is stopped when its owner is destroyed or its object is deactivated.
+// Starting a routine runs it at once up to its first wait. It resumes in the frame's scheduling step,
+// never in the step of the frame it waited in (so NextFrame is the next frame and Seconds{0.5} is 30
+// frames on, wherever it was started), and is stopped when its owner is destroyed or its object is
+// deactivated — even from inside its own body, which then ends at its next wait.
+// Delayed calls fire in the first step at least `seconds` after the frame they were asked in.
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -85,7 +88,7 @@ public:
     void InvokeLater(Component* owner, std::function<void()> call, float seconds);
     void CancelInvokes(const Component* owner);
 
-    // Frame step: due delayed calls, then every routine whose wait is over.
+    // Frame step: due delayed calls, then every routine whose wait is over. Runs after Time::Advance.
     void Tick(float dt);
     void Clear();
     size_t RoutineCount() const { return routines_.size(); }
@@ -95,21 +98,29 @@ private:
         RoutineId id;
         Ref<Component> owner;
         Routine::Handle handle;
+        long waitedIn;   // frame of its last wait
+        double wakeAt;   // Seconds: scheduler time it may resume at
     };
     struct Delayed {
         Ref<Component> owner;
         const Component* ownerKey;
         std::function<void()> call;
-        float due;
+        double due;
         long order;
     };
-    bool Resume(Routine::Handle h);  // false once finished
+    bool Resume(Routine::Handle h);  // false once finished or stopped
+    void Kill(Routine::Handle& h);   // destroys, or marks it if it is running right now
+    void NoteWait(Entry& e) const;
+    double Now() const;
 
     std::vector<Entry> routines_;
     std::vector<Delayed> delayed_;
+    // Routines being resumed (a routine may start another); stopping one of them waits for its wait.
+    std::vector<std::pair<Routine::Handle, bool>> running_;
     RoutineId nextId_ = 1;
     long nextOrder_ = 0;
-    float clock_ = 0;
+    double clock_ = 0;  // sum of the steps; double so whole seconds stay whole
+    long tickFrame_ = 0;
 };
 
 inline RoutineId StartRoutine(Component* owner, Routine routine) {

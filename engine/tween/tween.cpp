@@ -1,10 +1,12 @@
 #include "engine/tween/tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/time/time.h"
 
 namespace lumi {
 
@@ -73,7 +75,11 @@ float Evaluate(Ease ease, float t) {
 }
 
 Tween::Tween(Object* target, float duration, std::function<void()> start, std::function<void(float)> apply)
-    : target_(target ? target->GetHandle() : Handle{}), duration_(duration), start_(std::move(start)), apply_(std::move(apply)) {}
+    : target_(target ? target->GetHandle() : Handle{}),
+      duration_(duration),
+      createdFrame_(Time::frameCount),
+      start_(std::move(start)),
+      apply_(std::move(apply)) {}
 
 void Tween::Finish(bool callComplete) {
     if (done_) return;
@@ -81,7 +87,9 @@ void Tween::Finish(bool callComplete) {
         started_ = true;
         if (start_) start_();
     }
-    apply_(1);
+    // The end of the last loop: an even number of yoyo loops comes back to the start.
+    bool endsBackwards = loopType_ == LoopType::Yoyo && loops_ > 0 && loops_ % 2 == 0;
+    apply_(endsBackwards ? 0 : 1);
     done_ = true;
     if (callComplete && onComplete_) Guarded("tween completion", onComplete_);
 }
@@ -92,10 +100,12 @@ bool Tween::Step(float dt) {
         done_ = true;
         return false;
     }
+    if (createdFrame_ == Time::frameCount) return true;
+    constexpr float kSlack = 1e-5f;  // this close to the end of a wait or a loop is the end
     if (delay_ > 0) {
         delay_ -= dt;
-        if (delay_ > 0) return true;
-        dt = -delay_;
+        if (delay_ > kSlack) return true;
+        dt = std::max(0.0f, -delay_);
         delay_ = 0;
     }
     if (!started_) {
@@ -104,9 +114,9 @@ bool Tween::Step(float dt) {
     }
     elapsed_ += dt;
     while (true) {
-        float t = duration_ <= 0 ? 1 : elapsed_ / duration_;
         bool backwards = loopType_ == LoopType::Yoyo && (loopsDone_ % 2 == 1);
-        if (t < 1) {
+        if (duration_ > 0 && elapsed_ < duration_ - kSlack) {
+            float t = static_cast<float>(elapsed_ / duration_);
             float u = backwards ? 1 - t : t;
             apply_(raw_ ? u : Evaluate(ease_, u));
             return true;
@@ -118,7 +128,12 @@ bool Tween::Step(float dt) {
             if (onComplete_) Guarded("tween completion", onComplete_);
             return false;
         }
-        elapsed_ -= duration_ <= 0 ? elapsed_ : duration_;
+        if (duration_ <= 0) {  // endless loops of nothing: one per frame, not a hang
+            apply_(backwards ? 0 : 1);
+            elapsed_ = 0;
+            return true;
+        }
+        elapsed_ = std::max(0.0, elapsed_ - duration_);
     }
 }
 

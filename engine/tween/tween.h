@@ -48,7 +48,9 @@ private:
     void Finish(bool callComplete);
 
     Handle target_;
-    float duration_, delay_ = 0, elapsed_ = 0;
+    float duration_, delay_ = 0;
+    double elapsed_ = 0;  // float sums of 1/60 fall short of whole seconds
+    long createdFrame_;   // the frame's own step does not count for a tween made during it
     Ease ease_ = Ease::Default;
     int loops_ = 1, loopsDone_ = 0;
     LoopType loopType_ = LoopType::Restart;
