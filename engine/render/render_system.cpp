@@ -20,6 +20,15 @@ struct Item {
 
 Rgba ToRgba(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
+// Off-screen sprites are skipped, and so are ones blown up far past the screen (a room flying past
+// the camera): they would only cost the rasteriser time.
+bool OnScreen(float x, float y, float w, float h, const Camera& cam) {
+    float W = static_cast<float>(cam.pixelWidth()), H = static_cast<float>(cam.pixelHeight());
+    if (w > 6 * W || h > 6 * H) return false;
+    float r = 0.5f * std::sqrt(w * w + h * h);  // any rotation stays within this radius
+    return x + r >= 0 && x - r <= W && y + r >= 0 && y - r <= H;
+}
+
 void Walk(GameObject* o, bool ui, float alpha, const Camera& world, const Camera& uiCam, std::vector<Item>& out) {
     if (!o->activeSelf()) return;
     ui = ui || o->isUiRoot;
@@ -49,7 +58,8 @@ void Walk(GameObject* o, bool ui, float alpha, const Camera& world, const Camera
                 Vec2 natural = s->rasterSize.x > 0 ? s->rasterSize : Vec2{s->size.x * std::fabs(scale.x), s->size.y * std::fabs(scale.y)};
                 d.naturalW = static_cast<int>(natural.x * base);
                 d.naturalH = static_cast<int>(natural.y * base);
-                if (d.w >= 0.5f && d.h >= 0.5f) out.push_back({ui, pos.z, s->sortingOrder, out.size(), d});
+                if (d.w >= 0.5f && d.h >= 0.5f && OnScreen(d.x, d.y, d.w, d.h, cam))
+                    out.push_back({ui, pos.z, s->sortingOrder, out.size(), d});
             }
         }
         if (auto* t = o->GetComponent<TextLabel>(); t && t->enabled() && !t->text.empty() && t->color.a * alpha > 0.001f) {

@@ -16,6 +16,7 @@ public:
     Vec2 size{1, 1};                  // world units at scale 1
     bool flipX = false, flipY = false;
     std::vector<std::string> collection;  // sprite names by id, for SetSpriteId
+    std::vector<std::string> preload;     // sprites it may switch to, rasterised with its own
     std::string folder;               // the template's own sprite folder, searched before the shared set
     Vec2 rasterSize{0, 0};            // world size when created: what the rasteriser aims for
 

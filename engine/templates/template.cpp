@@ -409,11 +409,10 @@ private:
                 !Read(s, "flipX", proto.flipX, index, error) || !Read(s, "flipY", proto.flipY, index, error) ||
                 !Read(s, "collection", proto.collection, index, error))
                 return false;
-            std::vector<std::string> preload;
-            if (!Read(s, "preload", preload, index, error)) return false;
+            if (!Read(s, "preload", proto.preload, index, error)) return false;
             for (auto& n : proto.collection)
                 if (!AddSprite(index, "sprite.collection", n, error, nullptr)) return false;
-            for (auto& n : preload)
+            for (auto& n : proto.preload)
                 if (!AddSprite(index, "sprite.preload", n, error, nullptr)) return false;
             cc.enabled = s.value("enabled", true);
             cc.configure = [protoPtr](Component* c) {
@@ -426,6 +425,7 @@ private:
                 r->flipX = proto.flipX;
                 r->flipY = proto.flipY;
                 r->collection = proto.collection;
+                r->preload = proto.preload;
                 r->folder = proto.folder;
             };
             return true;
@@ -726,8 +726,9 @@ public:
                     Vec2 size{s->size.x * std::fabs(sc.x), s->size.y * std::fabs(sc.y)};
                     s->rasterSize = size;
                     if (!s->sprite.empty()) lib.onSpritesNeeded(lib.SpriteFile(s->folder, s->sprite), size);
+                    for (auto* names : {&s->preload, &s->collection})
+                        for (auto& n : *names) lib.onSpritesNeeded(lib.SpriteFile(s->folder, n), size);
                 }
-            for (auto& f : t.spriteFiles_) lib.onSpritesNeeded(f, {0, 0});
         }
         root->activeSelf_ = t.nodes_[0]->active;
         if (root->activeInHierarchy()) scene.OnBecameActive(root);

@@ -10,6 +10,13 @@
 
 namespace lumi {
 
+namespace {
+Vec3 CellPosition(InventoryCell* cell) {
+    auto* box = cell->GetComponent<Collider2D>();
+    return box ? box->transform().position() : cell->transform().position();
+}
+}  // namespace
+
 void PickedItem::Describe(TypeInfo<PickedItem>& t) {
     t.Field("controller", &PickedItem::controller).Field("stateOnPickup", &PickedItem::stateOnPickup)
         .Field("stateOnSelect", &PickedItem::stateOnSelect).Field("stateOnDeselect", &PickedItem::stateOnDeselect)
@@ -49,7 +56,7 @@ void PickedItem::Click() {
                 Vec2 box = cellBox ? cellBox->BoundsExtents() : Vec2{0.5f, 0.5f};
                 float ratio = item.x > item.y ? box.x / item.x : box.y / item.y;
                 targetScale = {scale.x * ratio, scale.y * ratio, scale.z};
-                targetCellPosition = cellBox ? cellBox->transform().position() : cell->transform().position();
+                targetCellPosition = CellPosition(cell);
                 currentState = STATE_MOVING_TO_INVENTORY;
                 StartRoutine(this, MoveToInventory(cell));
                 currentCell = cell;
@@ -74,12 +81,15 @@ Routine PickedItem::MoveToInventory(Ref<InventoryCell> cell) {
     Vec3 start = transform().position();
     start.z = targetCellPosition.z;
     while (movingTimeElapsed < timeForMove) {
+        // The bar may still be sliding in: aim at where the cell is now.
+        if (cell) targetCellPosition = CellPosition(cell.Get());
         float t = movingTimeElapsed / timeForMove;
         transform().SetPosition(Vec3::Lerp(start, targetCellPosition, t));
         transform().SetLocalScale(Vec3::Lerp(defaultScale, targetScale, t));
         movingTimeElapsed += Time::unscaledDeltaTime;
         co_await NextFrame{};
     }
+    if (cell) targetCellPosition = CellPosition(cell.Get());
     transform().SetPosition(targetCellPosition);
     Vec3 local = transform().localPosition();
     transform().SetLocalPosition({local.x, local.y, -5});
