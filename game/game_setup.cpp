@@ -8,6 +8,7 @@
 #include "game/core/RoomController.h"
 #include "game/hints/AdsManager.h"
 #include "game/inventory/InventoryController.h"
+#include "game/inventory/Keyboard.h"
 #include "game/inventory/PickedItem.h"
 #include "game/menu/AppButtons.h"
 #include "game/menu/MenuController.h"
@@ -50,6 +51,7 @@ void RegisterGameTypes() {
     r.Register<DontDestroyObject>("DontDestroyObject");
     r.Register<TranslationLoader>("TranslationLoader");
     r.Register<TutorialGuide>("TutorialGuide");
+    RegisterKeyboardTypes(r);
     RegisterRoomTypes(r);
 }
 

@@ -4,6 +4,8 @@ namespace lumi {
 
 void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms001To005(r);
+    RegisterRooms006To010(r);
+    RegisterRooms011To015(r);
 }
 
 }  // namespace lumi

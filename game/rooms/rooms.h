@@ -6,5 +6,7 @@ class TypeRegistry;
 
 void RegisterRoomTypes(TypeRegistry& r);
 void RegisterRooms001To005(TypeRegistry& r);
+void RegisterRooms006To010(TypeRegistry& r);
+void RegisterRooms011To015(TypeRegistry& r);
 
 }  // namespace lumi

@@ -1,0 +1,5 @@
+#include "game/inventory/Keyboard.h"
+
+namespace lumi {
+void RegisterKeyboardTypes(TypeRegistry&) {}
+}  // namespace lumi

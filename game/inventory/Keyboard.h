@@ -1,0 +1,6 @@
+#pragma once
+// The code keypad (to be written).
+namespace lumi {
+class TypeRegistry;
+void RegisterKeyboardTypes(TypeRegistry& r);
+}  // namespace lumi

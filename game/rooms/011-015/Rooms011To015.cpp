@@ -1,0 +1,7 @@
+#include "game/rooms/rooms.h"
+
+namespace lumi {
+
+void RegisterRooms011To015(TypeRegistry&) {}
+
+}  // namespace lumi
