@@ -82,9 +82,8 @@ bool ParseCondition(const std::string& s, AnimCondition& c) {
     return false;
 }
 
-}  // namespace
-
-std::shared_ptr<const AnimatorDef> ParseAnimatorDef(const Json& j, std::string& error) {
+// `at` follows the parse, so a value of the wrong kind (which json reports without a place) is named.
+std::shared_ptr<const AnimatorDef> ParseDef(const Json& j, std::string& error, std::string& at) {
     auto def = std::make_shared<AnimatorDef>();
     if (!j.is_object()) {
         error = "animator: expected an object";
@@ -111,22 +110,33 @@ std::shared_ptr<const AnimatorDef> ParseAnimatorDef(const Json& j, std::string& 
     for (size_t li = 0; li < layers.size(); ++li) {
         const Json& L = layers[li];
         std::string where = "animator.layers[" + std::to_string(li) + "]";
+        at = where;
         AnimLayer layer;
         layer.name = L.value("name", "Layer" + std::to_string(li));
         for (size_t si = 0; si < L.value("states", Json::array()).size(); ++si) {
             const Json& S = L["states"][si];
             std::string sw = where + ".states[" + std::to_string(si) + "]";
+            at = sw;
             if (!S.is_object() || !S.contains("name") || !S["name"].is_string()) {
                 error = sw + ": a state needs a \"name\"";
                 return nullptr;
             }
             AnimState st;
             st.name = S["name"].get<std::string>();
+            if (S.contains("length") && !S["length"].is_number()) {
+                error = sw + ".length: expected a number of seconds";
+                return nullptr;
+            }
+            if (S.contains("loop") && !S["loop"].is_boolean()) {
+                error = sw + ".loop: expected true or false";
+                return nullptr;
+            }
             st.length = S.value("length", 0.0f);
             st.loop = S.value("loop", false);
             for (size_t ti = 0; ti < S.value("tracks", Json::array()).size(); ++ti) {
                 const Json& T = S["tracks"][ti];
                 std::string tw = sw + ".tracks[" + std::to_string(ti) + "]";
+                at = tw;
                 AnimTrack track;
                 track.target = T.value("target", "");
                 if (!ParseProperty(T.value("prop", ""), track.property)) {
@@ -162,6 +172,7 @@ std::shared_ptr<const AnimatorDef> ParseAnimatorDef(const Json& j, std::string& 
         for (size_t ti = 0; ti < L.value("transitions", Json::array()).size(); ++ti) {
             const Json& T = L["transitions"][ti];
             std::string tw = where + ".transitions[" + std::to_string(ti) + "]";
+            at = tw;
             AnimTransition tr;
             tr.from = T.value("from", "*");
             tr.to = T.value("to", "");
@@ -194,6 +205,17 @@ std::shared_ptr<const AnimatorDef> ParseAnimatorDef(const Json& j, std::string& 
         def->layers.push_back(std::move(layer));
     }
     return def;
+}
+}  // namespace
+
+std::shared_ptr<const AnimatorDef> ParseAnimatorDef(const Json& j, std::string& error) {
+    std::string at = "animator";
+    try {
+        return ParseDef(j, error, at);
+    } catch (const Json::exception& e) {
+        error = at + ": a value of the wrong kind (" + e.what() + ")";
+        return nullptr;
+    }
 }
 
 // ---- Animator ----

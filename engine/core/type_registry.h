@@ -98,7 +98,7 @@ void ReadValue(const Ref<C>& v, FieldValue& out) {
 template <class V>
 void ReadValue(const std::vector<V>& v, FieldValue& out) {
     out.value = Json::array();
-    for (auto& x : v) {
+    for (const auto& x : v) {  // const auto&: std::vector<bool> hands out values
         FieldValue one;
         ReadValue(x, one);
         if (one.objects.empty()) out.value.push_back(one.value);
@@ -217,7 +217,11 @@ struct Codec<std::vector<V>> {
         }
         return [items](std::vector<V>& out, const InstanceNodes& nodes) {
             out.assign(items.size(), V{});
-            for (size_t i = 0; i < items.size(); ++i) items[i](out[i], nodes);
+            for (size_t i = 0; i < items.size(); ++i) {
+                V v{};  // through a local: std::vector<bool> has no element to bind to
+                items[i](v, nodes);
+                out[i] = std::move(v);
+            }
         };
     }
 };

@@ -169,16 +169,21 @@ bool TemplateLibrary::ReadJson(const std::string& path, Json& out, std::string& 
         return false;
     }
     // Resolve "template" includes depth-first, so every node below is plain data.
-    std::function<bool(Json&)> resolve = [&](Json& node) -> bool {
+    std::function<bool(Json&, const std::string&)> resolve = [&](Json& node, const std::string& parentPath) -> bool {
         if (!node.is_object()) return true;
+        auto name = node.find("name");
+        std::string where = (parentPath.empty() ? "" : parentPath + "/") +
+                            (name != node.end() && name->is_string() ? name->get<std::string>() : "Object");
+        auto fail = [&](const std::string& why) {
+            error = path + ".json: object \"" + where + "\", field \"template\": " + why;
+            return false;
+        };
         if (node.contains("template")) {
-            if (!node["template"].is_string()) {
-                error = path + ".json: object \"" + node.value("name", std::string("?")) + "\", field \"template\": expected a template path";
-                return false;
-            }
+            if (!node["template"].is_string()) return fail("expected a template path");
             std::string inc = node["template"].get<std::string>();
             Json base;
-            if (!ReadJson(inc, base, error, depth + 1)) return false;
+            std::string why;
+            if (!ReadJson(inc, base, why, depth + 1)) return fail(why);
             Json over = node;
             over.erase("template");
             MergeNode(base, over);
@@ -186,10 +191,10 @@ bool TemplateLibrary::ReadJson(const std::string& path, Json& out, std::string& 
         }
         if (node.contains("children") && node["children"].is_array())
             for (auto& c : node["children"])
-                if (!resolve(c)) return false;
+                if (!resolve(c, where)) return false;
         return true;
     };
-    if (!resolve(j)) return false;
+    if (!resolve(j, "")) return false;
     rawCache_[path] = j;
     out = std::move(j);
     return true;
@@ -232,7 +237,7 @@ private:
         CompileContext ctx;
         std::string why;
         auto set = Codec<V>::Compile(j[key], ctx, why);
-        if (!set) return Fail(error, node, key, why);
+        if (!set) return Fail(error, node, scope_ + key, why);
         InstanceNodes none;
         set(out, none);
         return true;
@@ -248,8 +253,9 @@ private:
         static const std::set<std::string> known = {"name", "tag", "active", "pos", "rot", "scale", "sprite", "collider",
                                                     "text", "click", "animator", "canvasGroup", "slider", "drag", "ui",
                                                     "components", "children", "comment"};
-        node->name = j.value("name", std::string("Object"));
-        if (!j.value("name", Json("")).is_string()) return Fail(error, index, "name", "expected a string");
+        node->name = "Object";
+        if (j.contains("name") && !j["name"].is_string()) return Fail(error, index, "name", "expected a string");
+        node->name = j.value("name", node->name);
         for (auto& [k, v] : j.items())
             if (!known.count(k)) return Fail(error, index, k, "unknown key");
         if (!Read(j, "tag", node->tag, index, error) || !Read(j, "active", node->active, index, error) ||
@@ -341,7 +347,11 @@ private:
             const Json& j = node.componentJson[ci];
             CompiledComponent& cc = node.components[ci];
             if (j.contains("__engine")) {
-                if (!CompileEngine(index, j["__engine"].get<std::string>(), j["value"], cc, error)) return false;
+                std::string key = j["__engine"].get<std::string>();
+                scope_ = key + ".";  // so a key inside reads "sprite.order"
+                bool ok = CompileEngine(index, key, j["value"], cc, error);
+                scope_.clear();
+                if (!ok) return false;
                 continue;
             }
             for (auto& [k, v] : j.items()) {
@@ -394,7 +404,8 @@ private:
         if (key == "sprite") {
             Json s = v.is_string() ? Json{{"name", v}} : v;
             if (!s.is_object()) return Fail(error, index, "sprite", "expected a sprite name or an object");
-            std::string name = s.value("name", std::string());
+            std::string name;
+            if (!Read(s, "name", name, index, error)) return false;
             Vec2 size{1, 1};
             if (!name.empty() && !AddSprite(index, "sprite.name", name, error, &size)) return false;
             auto protoPtr = std::make_shared<SpriteRenderer>();
@@ -404,7 +415,7 @@ private:
             proto.folder = folder_;
             if (s.contains("color") && !ParseColor(s["color"], proto.color))
                 return Fail(error, index, "sprite.color", "expected a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])");
-            if (s.contains("alpha")) proto.color.a = s.value("alpha", 1.0f);
+            if (!Read(s, "alpha", proto.color.a, index, error)) return false;
             if (!Read(s, "order", proto.sortingOrder, index, error) || !Read(s, "size", proto.size, index, error) ||
                 !Read(s, "flipX", proto.flipX, index, error) || !Read(s, "flipY", proto.flipY, index, error) ||
                 !Read(s, "collection", proto.collection, index, error))
@@ -414,7 +425,7 @@ private:
                 if (!AddSprite(index, "sprite.collection", n, error, nullptr)) return false;
             for (auto& n : proto.preload)
                 if (!AddSprite(index, "sprite.preload", n, error, nullptr)) return false;
-            cc.enabled = s.value("enabled", true);
+            if (!Read(s, "enabled", cc.enabled, index, error)) return false;
             cc.configure = [protoPtr](Component* c) {
                 const auto& proto = *protoPtr;
                 auto* r = static_cast<SpriteRenderer*>(c);
@@ -464,7 +475,7 @@ private:
                 return Fail(error, index, "collider", "needs \"box\", \"circle\" or \"polygon\"");
             }
             if (!Read(v, "offset", proto.offset, index, error) || !Read(v, "trigger", proto.isTrigger, index, error)) return false;
-            cc.enabled = v.value("enabled", true);
+            if (!Read(v, "enabled", cc.enabled, index, error)) return false;
             cc.configure = [protoPtr](Component* c) {
                 const auto& proto = *protoPtr;
                 auto* k = static_cast<Collider2D*>(c);
@@ -623,6 +634,7 @@ private:
 
     TemplateLibrary& lib_;
     std::string path_, folder_;
+    std::string scope_;  // engine key whose object Read is reading, with its dot
     Template* tpl_ = nullptr;
     std::map<const TypeEntry*, std::unique_ptr<Component>> probes_;
 };
@@ -631,7 +643,13 @@ std::shared_ptr<const Template> TemplateLibrary::Compile(const std::string& path
     Json j;
     if (!ReadJson(path, j, error)) return nullptr;
     TemplateCompiler compiler(*this, path);
-    return compiler.Run(j, error);
+    try {
+        return compiler.Run(j, error);
+    } catch (const Json::exception& e) {
+        // The compiler checks kinds before reading; this is the net for one it missed.
+        error = path + ".json: " + e.what();
+        return nullptr;
+    }
 }
 
 std::shared_ptr<const Template> TemplateLibrary::Load(const std::string& path, std::string* error) {

@@ -1,0 +1,257 @@
+// Templates: a broken one is rejected whole with file, object path and field in the message; a good
+// one sets every kind of field, is cached, instantiates into independent trees, and may start from
+// another template. Fixture templates live in tests/engine/fixtures/resources.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/engine.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/templates/template.h"
+#include "engine/time/time.h"
+
+namespace lumi {
+namespace {
+
+enum class Mood { Calm, Angry };
+
+class TplTarget : public Component {
+public:
+    int hits = 0;
+    void Hit() { ++hits; }
+    static void Describe(TypeInfo<TplTarget>& t) { t.Method("Hit", &TplTarget::Hit); }
+};
+
+class TplProbe : public Component {
+public:
+    int count = 0;
+    float speed = 0;
+    bool armed = false;
+    std::string label;
+    Mood mood = Mood::Calm;
+    Vec2 size;
+    Vec3 spot;
+    Color tint;
+    Ref<GameObject> door;
+    Ref<TplTarget> target;
+    std::vector<int> codes;
+    std::vector<Ref<GameObject>> lamps;
+    std::vector<std::string> words;
+    std::vector<bool> switches;
+    std::vector<Vec2> points;
+
+    int rings = 0;
+    int countAtAwake = -1;
+    bool doorAtAwake = false;
+
+    void Ring() { ++rings; }
+    void Awake() override {
+        countAtAwake = count;
+        doorAtAwake = static_cast<bool>(door);
+    }
+
+    static void Describe(TypeInfo<TplProbe>& t) {
+        t.Field("count", &TplProbe::count)
+            .Field("speed", &TplProbe::speed)
+            .Field("armed", &TplProbe::armed)
+            .Field("label", &TplProbe::label)
+            .Field("mood", &TplProbe::mood)
+            .Field("size", &TplProbe::size)
+            .Field("spot", &TplProbe::spot)
+            .Field("tint", &TplProbe::tint)
+            .Field("door", &TplProbe::door)
+            .Field("target", &TplProbe::target)
+            .Field("codes", &TplProbe::codes)
+            .Field("lamps", &TplProbe::lamps)
+            .Field("words", &TplProbe::words)
+            .Field("switches", &TplProbe::switches)
+            .Field("points", &TplProbe::points)
+            .Method("Ring", &TplProbe::Ring);
+    }
+};
+
+class Templates : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        TypeRegistry::Global().Register<TplProbe>("TplProbe");
+        TypeRegistry::Global().Register<TplTarget>("TplTarget");
+        RegisterEnum<Mood>({{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+    }
+    void SetUp() override { lib().SetRoot(LUMI_TEST_DIR "/engine/fixtures/resources"); }
+    void TearDown() override { lib().SetRoot(LUMI_RESOURCE_DIR); }
+
+    static TemplateLibrary& lib() { return TemplateLibrary::Get(); }
+    Scene& scene() { return engine.scene(); }
+    size_t ObjectCount() {
+        size_t n = 0;
+        scene().ForEachObject([&](GameObject*) { ++n; });
+        return n;
+    }
+
+    Engine engine{EngineConfig{}, nullptr, nullptr};
+};
+
+TEST_F(Templates, BrokenOnesAreRejectedWholeWithWhereAndWhy) {
+    struct Case {
+        const char* file;
+        std::vector<const char*> inMessage;  // besides the file name
+    };
+    const Case cases[] = {
+        {"BadJson", {"bad JSON", "line 3"}},
+        {"UnknownType", {"\"Room/Shelf/Box\"", "\"components\"", "NoSuchThing"}},
+        {"UnknownField", {"\"Room/Shelf/Box\"", "\"TplProbe.colour\"", "unknown field"}},
+        {"UnknownMethod", {"\"Room/Shelf/Box\"", "\"click.click\"", "no method \"Explode\""}},
+        {"BindingWithoutItsComponent", {"\"Room/Shelf/Box\"", "\"click.press\"", "no TplTarget on \"/Shelf\""}},
+        {"NoSuchPath", {"\"Room/Shelf/Box\"", "\"TplProbe.door\"", "no object at path \"Shelf/Nope\""}},
+        {"WrongKind", {"\"Room/Shelf/Box\"", "\"TplProbe.count\"", "expected an integer, got a string"}},
+        {"WrongKindInArray", {"\"Room/Shelf/Box\"", "\"TplProbe.codes\"", "element 1"}},
+        {"WrongKindTransform", {"\"Room/Shelf/Box\"", "\"pos\"", "[x, y, z]"}},
+        {"MissingComponent", {"\"Room/Shelf/Box\"", "\"TplProbe.target\"", "\"Shelf\" has no component"}},
+        {"MissingSprite", {"\"Room/Shelf/Box\"", "\"sprite.name\"", "no sprite named \"ghost\""}},
+        {"NameNotString", {"\"Room/Shelf", "\"name\"", "expected a string"}},
+        {"SpriteEnabledNotBool", {"\"Room/Shelf/Box\"", "\"sprite.enabled\"", "true or false"}},
+        {"AnimatorBadLength", {"\"Room/Shelf/Box\"", "\"animator\"", "length"}},
+        {"MissingInclude", {"\"Room/Shelf/Box\"", "\"template\"", "Frames/Nope.json"}},
+    };
+    for (const auto& c : cases) {
+        std::string path = std::string("Broken/") + c.file;
+        size_t before = ObjectCount();
+        int errors = ErrorCount();
+        std::string error;
+        EXPECT_EQ(lib().Load(path, &error), nullptr) << c.file;
+        EXPECT_NE(error.find(path + ".json"), std::string::npos) << error;
+        for (const char* part : c.inMessage) EXPECT_NE(error.find(part), std::string::npos) << c.file << " lacks " << part << ": " << error;
+        EXPECT_EQ(lib().Instantiate(path, scene()), nullptr) << c.file;
+        EXPECT_EQ(ObjectCount(), before) << c.file << " left objects behind";
+        EXPECT_EQ(ErrorCount(), errors + 2) << c.file << ": each rejection is logged";
+    }
+}
+
+void ExpectVec(Vec3 a, Vec3 b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-5f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
+}
+
+TEST_F(Templates, AGoodOneSetsEveryKindOfField) {
+    auto t = lib().Load("Good");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(lib().Load("Good"), t) << "cached";
+    GameObject* room = lib().Instantiate(*t, scene());
+    ASSERT_TRUE(room);
+    auto* probe = room->GetComponent<TplProbe>();
+    ASSERT_TRUE(probe);
+    GameObject* door = room->Find("Door");
+    GameObject* box = room->Find("Shelf/Box");
+
+    EXPECT_EQ(probe->count, 7);
+    EXPECT_FLOAT_EQ(probe->speed, 2.5f);
+    EXPECT_TRUE(probe->armed);
+    EXPECT_EQ(probe->label, "hello");
+    EXPECT_EQ(probe->mood, Mood::Angry);
+    EXPECT_EQ(probe->size, Vec2(1, 2));
+    EXPECT_EQ(probe->spot, Vec3(1, 2, 3));
+    EXPECT_NEAR(probe->tint.r, 0x33 / 255.0f, 1e-6f);
+    EXPECT_NEAR(probe->tint.b, 0x99 / 255.0f, 1e-6f);
+    EXPECT_EQ(probe->door.Get(), door);
+    EXPECT_EQ(probe->target.Get(), box->GetComponent<TplTarget>());
+    EXPECT_EQ(probe->codes, (std::vector<int>{4, 2}));
+    ASSERT_EQ(probe->lamps.size(), 2u);
+    EXPECT_EQ(probe->lamps[1].Get(), room->Find("Lamps/L2"));
+    EXPECT_EQ(probe->words, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(probe->switches, (std::vector<bool>{true, false}));
+    EXPECT_EQ(probe->points, (std::vector<Vec2>{{0, 1}, {2, 3}}));
+    EXPECT_EQ(probe->countAtAwake, 7) << "fields are set before Awake";
+    EXPECT_TRUE(probe->doorAtAwake);
+
+    EXPECT_EQ(room->tag(), "Room");
+    ExpectVec(door->transform().localPosition(), {1, 2, 0}, "pos");
+    EXPECT_NEAR(door->transform().localEulerAngles().z, 30, 1e-4f);
+    ExpectVec(door->transform().localScale(), {2, 2, 1}, "scale");
+    EXPECT_FALSE(room->Find("Shelf")->activeSelf());
+
+    auto* sprite = door->GetComponent<SpriteRenderer>();
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->sprite, "lamp");
+    EXPECT_EQ(sprite->sortingOrder, 3);
+    EXPECT_NEAR(sprite->color.a, 0x80 / 255.0f, 1e-6f);
+    EXPECT_EQ(sprite->size, Vec2(2, 1)) << "the drawing's own size, from its viewBox";
+    auto* collider = door->GetComponent<Collider2D>();
+    ASSERT_TRUE(collider);
+    EXPECT_EQ(collider->size, Vec2(2, 1)) << "\"box\": \"sprite\"";
+    bool ownFolderFirst = false;
+    for (auto& f : t->SpriteFiles()) ownFolderFirst |= f.ends_with("sprites/Good/badge.svg");
+    EXPECT_TRUE(ownFolderFirst);
+
+    auto* item = door->GetComponent<Clickable>();
+    ASSERT_TRUE(item);
+    Input::RaiseBindings(item->clickBindings);
+    Input::RaiseBindings(item->pressBindings);
+    EXPECT_EQ(probe->rings, 1);
+    EXPECT_EQ(box->GetComponent<TplTarget>()->hits, 1) << "bindings reach components of inactive objects";
+}
+
+TEST_F(Templates, EachInstanceIsItsOwnTree) {
+    GameObject* a = lib().Instantiate("Good", scene());
+    GameObject* b = lib().Instantiate("Good", scene());
+    ASSERT_TRUE(a && b);
+    auto* pa = a->GetComponent<TplProbe>();
+    auto* pb = b->GetComponent<TplProbe>();
+    EXPECT_EQ(pa->door.Get(), a->Find("Door"));
+    EXPECT_EQ(pb->door.Get(), b->Find("Door"));
+    EXPECT_EQ(pb->target.Get(), b->Find("Shelf/Box")->GetComponent<TplTarget>());
+    pa->codes.push_back(9);
+    a->Find("Door")->transform().SetLocalPosition({5, 5, 5});
+    EXPECT_EQ(pb->codes, (std::vector<int>{4, 2}));
+    ExpectVec(b->Find("Door")->transform().localPosition(), {1, 2, 0}, "second door");
+    Input::RaiseBindings(b->Find("Door")->GetComponent<Clickable>()->clickBindings);
+    EXPECT_EQ(pa->rings, 0);
+    EXPECT_EQ(pb->rings, 1);
+}
+
+TEST_F(Templates, AnIncludedTemplateIsMergedWithItsOverrides) {
+    GameObject* room = lib().Instantiate("Nested", scene());
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->name(), "Room7");
+    std::vector<std::string> names;
+    for (GameObject* c : room->Children()) names.push_back(c->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Lamp", "Door", "Extra", "Inner"}));
+
+    GameObject* lamp = room->Find("Lamp");
+    ExpectVec(lamp->transform().localPosition(), {1, 2, 0}, "overridden pos");
+    ASSERT_TRUE(lamp->GetComponent<SpriteRenderer>()) << "kept from the frame";
+    EXPECT_EQ(lamp->GetComponents<TplProbe>().size(), 1u) << "merged by type, not added";
+    EXPECT_EQ(lamp->GetComponent<TplProbe>()->count, 5);
+    EXPECT_EQ(lamp->GetComponent<TplProbe>()->label, "base");
+    ExpectVec(room->Find("Door")->transform().localPosition(), {0, 1, 0}, "door from the frame");
+
+    GameObject* inner = room->Find("Inner");
+    ExpectVec(inner->transform().localPosition(), {0, -2, 0}, "inner pos");
+    ASSERT_TRUE(room->Find("Inner/Lamp"));
+    EXPECT_EQ(room->Find("Inner/Lamp")->GetComponent<TplProbe>()->count, 1);
+}
+
+TEST_F(Templates, LoadAsyncCompletesOnALaterFrame) {
+    auto good = lib().LoadAsync("Good");
+    auto bad = lib().LoadAsync("Broken/WrongKind");
+    EXPECT_FALSE(good->done);
+    EXPECT_EQ(good->progress, 0);
+    std::vector<float> progress;
+    for (int i = 0; i < 5 && !good->done; ++i) {
+        engine.Frame(Time::kFixedStep);
+        progress.push_back(good->progress);
+    }
+    EXPECT_EQ(progress, (std::vector<float>{0.9f, 1.0f}));
+    EXPECT_EQ(good->result, lib().Load("Good"));
+    EXPECT_TRUE(bad->done);
+    EXPECT_EQ(bad->result, nullptr);
+    EXPECT_NE(bad->error.find("TplProbe.count"), std::string::npos) << bad->error;
+}
+
+}  // namespace
+}  // namespace lumi
