@@ -1,0 +1,92 @@
+// The game's hot moments: a room arriving (the successor created and parked), a frame of the room
+// switch, and start-up to the menu.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "engine/templates/template.h"
+#include "engine/time/time.h"
+#include "game/core/GameManager.h"
+#include "game/core/RoomController.h"
+#include "game/game_setup.h"
+
+namespace lumi {
+namespace {
+
+struct Game {
+    Game() {
+        RegisterGameTypes();
+        EngineConfig c;
+        c.drawEveryFrame = false;
+        engine = std::make_unique<Engine>(c, nullptr, nullptr);
+        SetupGame(*engine);
+        Run(70);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) engine->Frame(Time::kFixedStep);
+    }
+    std::unique_ptr<Engine> engine;
+};
+
+// Instantiating a room template and parking it behind: what the arriving room's frame adds.
+void BM_CreateAndParkBackRoom(benchmark::State& state) {
+    Game g;
+    GameManager& gm = *GameManager::Instance;
+    std::string largest;
+    size_t most = 0;
+    for (const auto& path : TemplateLibrary::Get().AllTemplatePaths()) {
+        if (path.rfind("Doors/", 0) != 0) continue;
+        auto t = TemplateLibrary::Get().Load(path);
+        if (t && t->NodeCount() > most) {
+            most = t->NodeCount();
+            largest = path;
+        }
+    }
+    auto t = TemplateLibrary::Get().Load(largest);
+    for (auto _ : state) {
+        GameObject* room = TemplateLibrary::Get().Instantiate(*t, g.engine->scene(), gm.doors.Get());
+        room->transform().SetLocalPosition(gm.backRoomTargetLocalPosition);
+        room->transform().SetLocalScale(gm.backRoomTargetLocalScale);
+        state.PauseTiming();
+        g.engine->scene().DestroyImmediate(room);
+        state.ResumeTiming();
+    }
+    state.SetLabel(largest + ", " + std::to_string(most) + " objects");
+}
+BENCHMARK(BM_CreateAndParkBackRoom)->Unit(benchmark::kMicrosecond);
+
+// One frame while SwitchRooms runs (two rooms moving, fades running).
+void BM_SwitchRoomsFrame(benchmark::State& state) {
+    Game g;
+    GameManager& gm = *GameManager::Instance;
+    gm.ContinueGame("Doors/Door004");
+    g.Run(10);
+    for (auto _ : state) {
+        g.engine->Frame(Time::kFixedStep);
+        if (gm.GetGameState() == GameManager::STATE_READY) {
+            state.PauseTiming();
+            gm.ShowMenu();
+            g.Run(70);
+            gm.ContinueGame("Doors/Door004");
+            g.Run(10);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_SwitchRoomsFrame)->Unit(benchmark::kMicrosecond);
+
+// From nothing to the menu on screen (headless, no drawing): scene loads, templates, the menu.
+void BM_StartToMenu(benchmark::State& state) {
+    for (auto _ : state) {
+        TemplateLibrary::Get().ClearCache();
+        Game g;
+        benchmark::DoNotOptimize(GameManager::Instance);
+    }
+}
+BENCHMARK(BM_StartToMenu)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lumi
+
+BENCHMARK_MAIN();
