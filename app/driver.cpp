@@ -275,6 +275,40 @@ struct ScriptDriver::Impl {
         return p;
     }
 
+    // Where a finger lands on an object: its collider's centre, or, when something else lies on top
+    // there, the point nearest the centre where the object itself is hit — a person taps the part they
+    // can see. An object covered all over is tapped at its centre (and the cover gets the touch).
+    Vec2 TouchPoint(GameObject* o, const std::string& what) {
+        Vec2 centre = ScreenPoint(o, what);
+        auto* c = o->GetComponent<Collider2D>();
+        if (!c || !c->isActiveAndEnabled()) return centre;
+        const Camera& cam = CameraOf(o);
+        float h = static_cast<float>(cam.pixelHeight());
+        auto hitsSelf = [&](Vec2 p) {
+            RaycastHit hit = HitTest({p.x, h - p.y}, engine.worldCamera(), engine.uiCamera());
+            return hit.collider && hit.collider->gameObject() == o;
+        };
+        if (hitsSelf(centre)) return centre;
+        Vec3 mid = c->BoundsCenter();
+        Vec2 ext = c->BoundsExtents();
+        std::vector<Vec2> candidates;
+        constexpr int kSteps = 6;
+        for (int i = -kSteps; i <= kSteps; ++i)
+            for (int j = -kSteps; j <= kSteps; ++j) {
+                Vec3 w{mid.x + ext.x * 0.9f * i / kSteps, mid.y + ext.y * 0.9f * j / kSteps, mid.z};
+                if (!c->ContainsWorld(w)) continue;
+                Vec3 s = cam.WorldToScreenPoint(w);
+                Vec2 p{s.x, h - s.y};
+                if (p.x < 0 || p.y < 0 || p.x > cam.pixelWidth() || p.y > h) continue;
+                candidates.push_back(p);
+            }
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [&](Vec2 a, Vec2 b) { return (a - centre).Length() < (b - centre).Length(); });
+        for (Vec2 p : candidates)
+            if (hitsSelf(p)) return p;
+        return centre;
+    }
+
     // World units on an object's plane → screen pixels (y down).
     Vec2 ScreenDelta(GameObject* o, float dx, float dy) {
         float ppu = CameraOf(o).PixelsPerUnit(o->transform().position().z);
@@ -777,7 +811,7 @@ struct ScriptDriver::Impl {
             Steps(n);
         } else if (cmd == "tap") {
             NeedStarted(cmd);
-            Tap(ScreenPoint(Resolve(w[1]), w[1]));
+            Tap(TouchPoint(Resolve(w[1]), w[1]));
         } else if (cmd == "item") {
             NeedStarted(cmd);
             GameObject* inv = engine.scene().FindWithTag("Inventory");
@@ -790,10 +824,10 @@ struct ScriptDriver::Impl {
                 if (o->name() == w[1]) hits.push_back(o);
             });
             if (hits.empty()) throw Failure{"no \"" + w[1] + "\" in the inventory (there: " + Similar(w[1], names) + ")"};
-            Tap(ScreenPoint(Ordered(hits).front(), w[1]));
+            Tap(TouchPoint(Ordered(hits).front(), w[1]));
         } else if (cmd == "press") {
             NeedStarted(cmd);
-            Vec2 p = ScreenPoint(Resolve(w[1]), w[1]);
+            Vec2 p = TouchPoint(Resolve(w[1]), w[1]);
             int id = FreeFinger();
             held.push_back({id, p});
             SetTouch(id, p, true);
@@ -804,13 +838,13 @@ struct ScriptDriver::Impl {
             Finger f = held.back();
             GameObject* o = Resolve(w[1]);
             // An object that hid itself while pressed is let go where the finger is.
-            Vec2 p = o->activeInHierarchy() ? ScreenPoint(o, w[1]) : f.at;
+            Vec2 p = o->activeInHierarchy() ? TouchPoint(o, w[1]) : f.at;
             held.pop_back();
             SetTouch(f.id, p, false);
             Step();
         } else if (cmd == "hold") {
             NeedStarted(cmd);
-            Vec2 p = ScreenPoint(Resolve(w[1]), w[1]);
+            Vec2 p = TouchPoint(Resolve(w[1]), w[1]);
             int id = FreeFinger();
             SetTouch(id, p, true);
             Steps(std::max(1, FramesFor(num(2, 0))));
@@ -819,25 +853,25 @@ struct ScriptDriver::Impl {
         } else if (cmd == "drag") {
             NeedStarted(cmd);
             GameObject* o = Resolve(w[1]);
-            Vec2 from = ScreenPoint(o, w[1]);
+            Vec2 from = TouchPoint(o, w[1]);
             Drag(from, from + ScreenDelta(o, num(2, 0), num(3, 0)), num(4, kDragSeconds));
         } else if (cmd == "drag-to") {
             NeedStarted(cmd);
             GameObject* o = Resolve(w[1]);
-            Vec2 from = ScreenPoint(o, w[1]);
+            Vec2 from = TouchPoint(o, w[1]);
             Vec2 to = ScreenPoint(Resolve(w[2]), w[2]);
             Drag(from, to, num(3, kDragSeconds));
         } else if (cmd == "swipe") {
             NeedStarted(cmd);
             GameObject* o = Resolve(w[1]);
-            Vec2 from = ScreenPoint(o, w[1]);
+            Vec2 from = TouchPoint(o, w[1]);
             float dx = w[2] == "left" ? -kSwipeUnits : w[2] == "right" ? kSwipeUnits : 0;
             float dy = w[2] == "down" ? -kSwipeUnits : w[2] == "up" ? kSwipeUnits : 0;
             Drag(from, from + ScreenDelta(o, dx, dy), kSwipeSeconds);
         } else if (cmd == "rub") {
             NeedStarted(cmd);
             GameObject* o = Resolve(w[1]);
-            Vec2 from = ScreenPoint(o, w[1]);
+            Vec2 from = TouchPoint(o, w[1]);
             float seconds = num(2, 0);
             // At least a drag threshold's worth of pixels, so small test screens still rub.
             float amp = std::max(ScreenDelta(o, kRubUnits, 0).x, kRubMinPixels);
@@ -863,7 +897,7 @@ struct ScriptDriver::Impl {
             for (char ch : text) {
                 GameObject* key = (*find)(std::string(1, ch));
                 if (!key) throw Failure{"no keypad key for '" + std::string(1, ch) + "' (typing \"" + text + "\")"};
-                Tap(ScreenPoint(key, std::string("key '") + ch + "'"));
+                Tap(TouchPoint(key, std::string("key '") + ch + "'"));
             }
         } else if (cmd == "notify") {
             if (!ScriptHooks::onNotify) throw Failure{"the game set no notification hook"};

@@ -120,10 +120,13 @@ TEST_F(DriverTest, SyntaxErrorLateInTheScriptRunsNothing) {
     EXPECT_NE(r.message.find("write wait SECONDS"), std::string::npos) << r.message;
 }
 
-TEST_F(DriverTest, TapsGoThroughHitTestsNotCalls) {
-    // Once the puck lies on the button, a tap at the button lands on the puck (created later, so on top).
-    ScriptResult r = Run("start\ntap Button\nexpect text Display == \"1\"\ndrag-to Puck Button\n"
-                         "tap Button\nexpect text Display == \"1\"\nexpect pos Puck.y ≈ 3.5\n");
+TEST_F(DriverTest, TapsAreTouchesAtAPlaceNotCalls) {
+    ScriptResult r = Run(
+        // the sticker has no collider: the touch goes to the link below it
+        "start\ntap Sticker\nexpect url ~ example.org\n"
+        // the puck, created later, lies on the button's centre: the finger goes to the edge still showing
+        "drag-to Puck Button\nexpect pos Puck.y ≈ 3.5\ntap Button\nexpect text Display == \"1\"\n"
+        "expect pos Puck.y ≈ 3.5\n");
     EXPECT_TRUE(r.ok) << r.Text();
 }
 
