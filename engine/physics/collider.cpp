@@ -55,26 +55,38 @@ bool Collider2D::ContainsWorld(Vec3 world) const {
     switch (shape) {
         case ColliderShape::Box: return std::fabs(p.x) <= size.x * 0.5f && std::fabs(p.y) <= size.y * 0.5f;
         case ColliderShape::Circle: return p.x * p.x + p.y * p.y <= radius * radius;
-        case ColliderShape::Polygon: return points.size() >= 3 && InPolygon(points, {l.x, l.y});
+        case ColliderShape::Polygon: return points.size() >= 3 && InPolygon(points, p);
     }
     return false;
 }
 
+namespace {
+// Local centre and half size of the shape, offset included (a polygon's points are offset too).
+void LocalBox(const Collider2D& c, Vec2& centre, Vec2& half) {
+    centre = c.offset;
+    half = c.shape == ColliderShape::Circle ? Vec2{c.radius, c.radius} : Vec2{c.size.x * 0.5f, c.size.y * 0.5f};
+    if (c.shape == ColliderShape::Polygon && !c.points.empty()) {
+        Vec2 lo = c.points[0], hi = c.points[0];
+        for (auto& p : c.points) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        centre = c.offset + (lo + hi) * 0.5f;
+        half = (hi - lo) * 0.5f;
+    }
+}
+}  // namespace
+
 Vec3 Collider2D::BoundsCenter() const {
-    return transform().TransformPoint({offset.x, offset.y, 0});
+    Vec2 centre, half;
+    LocalBox(*this, centre, half);
+    return transform().TransformPoint({centre.x, centre.y, 0});
 }
 
 Vec2 Collider2D::BoundsExtents() const {
     Vec3 s = transform().lossyScale();
-    Vec2 half = shape == ColliderShape::Circle ? Vec2{radius, radius} : Vec2{size.x * 0.5f, size.y * 0.5f};
-    if (shape == ColliderShape::Polygon && !points.empty()) {
-        float mx = 0, my = 0;
-        for (auto& p : points) {
-            mx = std::max(mx, std::fabs(p.x - offset.x));
-            my = std::max(my, std::fabs(p.y - offset.y));
-        }
-        half = {mx, my};
-    }
+    Vec2 centre, half;
+    LocalBox(*this, centre, half);
     // Rotated boxes: bounds of the rotated rectangle.
     float a = transform().eulerAngles().z * kDeg2Rad;
     float c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));

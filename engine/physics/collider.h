@@ -16,7 +16,7 @@ public:
     ColliderShape shape = ColliderShape::Box;
     Vec2 size{1, 1};        // box
     float radius = 0.5f;    // circle
-    std::vector<Vec2> points;  // polygon, local
+    std::vector<Vec2> points;  // polygon, local, moved by the offset like the other shapes
     Vec2 offset{0, 0};
     bool isTrigger = false;
 
