@@ -5,6 +5,8 @@
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/debug_overlay.h"
 #include "engine/render/render_system.h"
 #include "engine/routines/routine.h"
 #include "engine/settings/prefs.h"
@@ -127,6 +129,7 @@ void Engine::Frame(float dt) {
     Scheduler::Get().Tick(dt);
     TweenManager::Get().Tick(dt);
     Animator::AdvanceAll(dt);
+    Rigidbody2D::StepAll(dt);
     TemplateLibrary::Get().Poll();
     if (sceneLoad_ && !sceneLoad_->done) {
         sceneLoad_->progress = std::min(0.9f, sceneLoad_->progress + 0.3f);
@@ -140,12 +143,16 @@ void Engine::Frame(float dt) {
     // 5. destruction, drawing
     scene_->FlushDestroyed();
     if (render_) render_->PumpUploads(config_.uploadsPerFrame);
-    if (config_.drawEveryFrame) Draw();
+    if (config_.drawEveryFrame)
+        Draw();
+    else
+        DebugOverlay::Clear();
 }
 
 void Engine::Draw() {
     if (!render_) return;
     BuildDrawList(*scene_, world_, ui_, drawList_);
+    DebugOverlay::AppendTo(drawList_, ui_.pixelHeight());
     render_->Present(drawList_);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/particles.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/templates/template.h"
 
@@ -74,6 +75,24 @@ void Walk(GameObject* o, bool ui, float alpha, const Camera& world, const Camera
             d.color = ToRgba(t->color, alpha);
             d.align = t->align;
             if (d.pixelSize >= 2) out.push_back({ui, pos.z, t->sortingOrder, out.size(), d});
+        }
+        if (auto* pe = o->GetComponent<ParticleEmitter>(); pe && pe->enabled() && !pe->sprite.empty()) {
+            std::string file = TemplateLibrary::Get().SpriteFile(pe->folder, pe->sprite);
+            for (auto& p : pe->particles()) {
+                float ppp = cam.PixelsPerUnit(p.position.z);
+                if (file.empty() || ppp <= 0) break;
+                float life = pe->lifetime > 0 ? Clamp01(p.age / pe->lifetime) : 1;
+                float size = Lerp(pe->startSize, pe->endSize, life) * ppp;
+                Vec3 q = cam.WorldToScreenPoint(p.position);
+                SpriteDraw d;
+                d.file = file;
+                d.x = q.x;
+                d.y = H - q.y;
+                d.w = d.h = size;
+                d.color = ToRgba(pe->color, alpha * (1 - life));
+                d.naturalW = d.naturalH = static_cast<int>(pe->startSize * H / cam.viewHeight());
+                if (size >= 0.5f && OnScreen(d.x, d.y, d.w, d.h, cam)) out.push_back({ui, p.position.z, pe->sortingOrder, out.size(), d});
+            }
         }
         if (auto* sl = o->GetComponent<Slider>(); sl && sl->enabled()) {
             float w = sl->size.x * scale.x * ppu, h = sl->size.y * scale.y * ppu;

@@ -5,6 +5,8 @@
 #include "engine/animation/animator.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/particles.h"
 
 namespace lumi {
 
@@ -45,6 +47,8 @@ void RegisterEngineTypes() {
     r.Register<Animator>("Animator");
     r.Register<Clickable>("Clickable");
     r.Register<DragItem>("DragItem");
+    r.Register<ParticleEmitter>("ParticleEmitter");
+    r.Register<Rigidbody2D>("Rigidbody2D");
 }
 
 }  // namespace lumi

@@ -275,7 +275,9 @@ TEST_F(GameFlow, HideObjectsKeepsTheFrameFadesSpritesAndSwitchesOffTheRest) {
     for (const char* kept : {"Room", "Tutorial", "SwithLevelRegion"}) {
         GameObject* o = room->Find(kept);
         EXPECT_TRUE(o->activeSelf()) << kept;
-        if (auto* s = o->GetComponent<SpriteRenderer>()) EXPECT_NEAR(s->color.a, 1, 1e-4) << kept;
+        if (auto* s = o->GetComponent<SpriteRenderer>()) {
+            EXPECT_NEAR(s->color.a, 1, 1e-4) << kept;
+        }
     }
 }
 

@@ -1,0 +1,60 @@
+// Physics bodies stepped in the frame, particles, and the debug overlay.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/debug_overlay.h"
+#include "engine/render/particles.h"
+#include "engine/time/time.h"
+
+namespace lumi {
+namespace {
+
+TEST(Rigidbody, ADynamicBoxFallsOntoAStaticFloorAndRests) {
+    Engine engine({}, nullptr, nullptr);
+    Scene& s = engine.scene();
+    GameObject* floor = s.CreateObject("Floor");
+    floor->transform().SetPosition({0, -2, 0});
+    floor->AddComponent<Collider2D>()->size = {10, 1};
+    floor->AddComponent<Rigidbody2D>()->SetBodyType(BodyType::Static);
+    GameObject* box = s.CreateObject("Box");
+    box->transform().SetPosition({0, 3, 0});
+    box->AddComponent<Collider2D>()->size = {1, 1};
+    box->AddComponent<Rigidbody2D>();
+    for (int i = 0; i < 240; ++i) engine.Frame(Time::kFixedStep);
+    // Floor top at -1.5, the box's half height 0.5.
+    EXPECT_NEAR(box->transform().position().y, -1.0f, 0.05f);
+    EXPECT_NEAR(floor->transform().position().y, -2.0f, 1e-4f);
+}
+
+TEST(Particles, EmitAtTheirRateAndDieAtTheEndOfTheirLife) {
+    Engine engine({}, nullptr, nullptr);
+    GameObject* o = engine.scene().CreateObject("Sparks");
+    auto* p = o->AddComponent<ParticleEmitter>();
+    p->rate = 30;
+    p->lifetime = 0.5f;
+    for (int i = 0; i < 30; ++i) engine.Frame(Time::kFixedStep);  // 0.5 s: about 15 alive
+    EXPECT_NEAR(static_cast<int>(p->particles().size()), 15, 2);
+    p->emitting = false;
+    for (int i = 0; i < 40; ++i) engine.Frame(Time::kFixedStep);
+    EXPECT_TRUE(p->particles().empty());
+}
+
+TEST(DebugOverlay, ShapesJoinTheFrameAndAButtonSeesATouchGoingDown) {
+    Engine engine({}, CreateOffscreenBackend(90, 160), nullptr);
+    engine.injected().touches.push_back({0, 20, 20, true});
+    engine.Frame(Time::kFixedStep);  // the touch begins this frame
+    EXPECT_TRUE(DebugOverlay::Button(10, 10, 30, 20, "go"));
+    EXPECT_FALSE(DebugOverlay::Button(50, 100, 30, 20, "no"));
+    DebugOverlay::Box(0, 0, 5, 5, {1, 0, 0, 1});
+    engine.Draw();
+    EXPECT_EQ(engine.render()->ReadPixel(2, 2), 0xFF0000FFu);
+    size_t n = engine.lastDrawList().commands.size();
+    engine.Draw();
+    EXPECT_EQ(engine.lastDrawList().commands.size(), n - 5);  // the overlay lasts one picture
+}
+
+}  // namespace
+}  // namespace lumi
