@@ -254,18 +254,7 @@ struct ScriptDriver::Impl {
     Vec2 ScreenPoint(GameObject* o, const std::string& what) {
         if (!o->activeInHierarchy()) throw Failure{"\"" + what + "\" (" + o->Path() + ") is not active"};
         Vec3 w = o->transform().position();
-        if (auto* c = o->GetComponent<Collider2D>()) {
-            if (c->shape == ColliderShape::Polygon && !c->points.empty()) {
-                Vec2 lo = c->points[0], hi = c->points[0];
-                for (auto& p : c->points) {
-                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-                }
-                w = o->transform().TransformPoint({(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, 0});
-            } else {
-                w = c->BoundsCenter();
-            }
-        }
+        if (auto* c = o->GetComponent<Collider2D>()) w = c->BoundsCenter();
         const Camera& cam = CameraOf(o);
         Vec3 s = cam.WorldToScreenPoint(w);
         if (!cam.orthographic() && s.z < Camera::kNearPlane) throw Failure{"\"" + what + "\" is behind the camera"};
