@@ -1,0 +1,168 @@
+// Rooms 6-10: the guide's step after each move of the player, which the play scripts cannot read.
+// Each case plays the real game through the script driver, one command at a time, and reads the
+// tutorial "State" of the room on screen after it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/driver.h"
+#include "engine/animation/animator.h"
+#include "engine/engine.h"
+#include "engine/platform/platform.h"
+#include "game/behaviours/TutorialGuide.h"
+#include "game/core/GameManager.h"
+#include "game/game_setup.h"
+
+namespace lumi {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Step {
+    std::string command;
+    int state;  // the guide's "State" once the command has run
+};
+
+struct GuideCase {
+    std::string name;
+    int room;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const GuideCase& c, std::ostream* os) { *os << c.name; }
+
+class RoomGuide : public testing::TestWithParam<GuideCase> {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("lumi-guide-" + GetParam().name + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        EngineConfig config;
+        config.width = 180;
+        config.height = 320;
+        config.dataDir = (dir_ / "data").string();
+        config.resourceDir = LUMI_RESOURCE_DIR;
+        config.drawEveryFrame = false;
+        engine_ = std::make_unique<Engine>(config, CreateOffscreenBackend(180, 320), CreateSilentAudio());
+        driver_ = std::make_unique<ScriptDriver>(*engine_);
+        driver_->onStart = [](Engine& e) {
+            RegisterGameTypes();
+            SetupGame(e);
+        };
+    }
+    void TearDown() override {
+        driver_.reset();
+        engine_.reset();
+        fs::remove_all(dir_);
+    }
+
+    void Run(const std::string& text) {
+        ScriptResult r = driver_->RunText(text, GetParam().name, "");
+        ASSERT_TRUE(r.ok) << r.Text();
+    }
+
+    GameObject* Guide() const {
+        GameObject* room = GameManager::Instance ? GameManager::Instance->GetActiveRoom() : nullptr;
+        return room ? room->Find("Tutorial") : nullptr;
+    }
+    int State() const {
+        GameObject* guide = Guide();
+        Animator* a = guide ? guide->GetComponent<Animator>() : nullptr;
+        return a ? a->GetInteger("State") : -1;
+    }
+    bool HasStep(int state) const {
+        GameObject* guide = Guide();
+        auto* g = guide ? guide->GetComponent<TutorialGuide>() : nullptr;
+        return g && std::find(g->states.begin(), g->states.end(), state) != g->states.end();
+    }
+
+private:
+    fs::path dir_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<ScriptDriver> driver_;
+};
+
+TEST_P(RoomGuide, FollowsThePlayer) {
+    const GuideCase& c = GetParam();
+    std::string n = std::to_string(c.room);
+    std::string digits = std::string(3 - n.size(), '0') + n;
+    Run("pref LastOpenedRoomID = " + n + "\npref Room" + digits + "State = 1\nstart\nwait 1\ntap Continue\nuntil room == " + n +
+        " 3\nwait 0.5\n");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(State(), 1);
+    for (const Step& s : c.steps) {
+        ASSERT_NO_FATAL_FAILURE(Run(s.command));
+        EXPECT_EQ(State(), s.state) << "after: " << s.command;
+        // Every step the room shows must be one its guide can point at.
+        if (s.state != 0) {
+            EXPECT_TRUE(HasStep(s.state)) << "no guide step for State " << s.state << " after: " << s.command;
+        }
+    }
+}
+
+const std::string kChop = "tap Bush{}\nwait 0.5\ntap Bush{}\nwait 0.5\ntap Bush{}\nwait 0.6\n";
+
+std::string Chop(int bush) {
+    std::string out = kChop, b = std::to_string(bush);
+    for (size_t at; (at = out.find("{}")) != std::string::npos;) out.replace(at, 2, b);
+    return out;
+}
+
+const std::string kToMachete = "drag Leaves 0.3 0 0.3\nwait 0.6\ntap Machete\nwait 0.3\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, RoomGuide,
+    testing::Values(
+        GuideCase{"room6", 6,
+                  {{"tap MatchBox\nwait 0.3", 1},
+                   {"tap Scrap\nwait 0.3", 2},
+                   {"item Scrap", 3},
+                   {"tap Chest", 3},
+                   {"tap DynamiteItem\nwait 0.3", 4},
+                   {"item DynamiteItem", 7},
+                   {"tap Spot", 5},
+                   {"tap MatchBox\nwait 0.3", 6},
+                   {"item MatchBox", 7},
+                   {"tap Spot", 0}}},
+        GuideCase{"room7", 7,
+                  {{"tap WheelItem\nwait 0.3", 2},
+                   {"item WheelItem", 3},
+                   {"tap Door/WheelMount", 4},
+                   {"rub Door/WheelMount 0.5", 4},
+                   {"rub Door/WheelMount 1.0", 0}}},
+        GuideCase{"room8", 8,
+                  {{"drag Magazine -0.1 0 0.3", 1},
+                   {"drag Magazine -0.3 0 0.3", 0},
+                   {"wait 0.7", 2},
+                   {"tap BataryItem\nwait 0.3", 3},
+                   {"item BataryItem", 4},
+                   {"tap BatterySlot", 5},
+                   {"tap Disk\nwait 0.3", 6},
+                   {"item Disk", 7},
+                   {"tap DiskSlot", 0}}},
+        // The guide always points at the first bush still standing, whatever the order.
+        GuideCase{"room9_in_order", 9,
+                  {{kToMachete, 3}, {"item Machete", 4}, {Chop(1), 5}, {Chop(2), 6}, {Chop(3), 0}}},
+        GuideCase{"room9_last_bush_first", 9,
+                  {{kToMachete, 3}, {"item Machete", 4}, {Chop(3), 4}, {Chop(1), 5}, {Chop(2), 0}}},
+        GuideCase{"room9_middle_bush_first", 9,
+                  {{kToMachete, 3}, {"item Machete", 4}, {Chop(2), 4}, {Chop(1), 6}, {Chop(3), 0}}},
+        GuideCase{"room10", 10,
+                  {{"tap Wood\nwait 0.3", 2},
+                   {"item Wood", 3},
+                   {"tap Rag", 2},
+                   {"item Torch", 4},
+                   {"tap Flame", 2},
+                   {"item TorchFire", 5},
+                   {"tap Tiger", 6},
+                   {"drag BurningTorch 1.5 0.6 0.4\ndrag BurningTorch -1.5 -0.6 0.4", 6},
+                   {"drag BurningTorch 1.5 0.6 0.4\ndrag BurningTorch -1.5 -0.6 0.4", 6},
+                   {"drag BurningTorch 1.5 0.6 0.4", 0}}}),
+    [](const testing::TestParamInfo<GuideCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace lumi
