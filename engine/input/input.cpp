@@ -112,6 +112,20 @@ void Input::Deliver(GameObject* target, const PointerEvent& e, void (PointerHand
     }
 }
 
+namespace {
+// Like mobile engines, a touch on a part with no handler of its own goes to the nearest parent that
+// has one (a clickable item or a pointer handler).
+GameObject* Receiver(Collider2D* hit) {
+    if (!hit) return nullptr;
+    for (GameObject* o = hit->gameObject(); o; o = o->parent()) {
+        if (o->GetComponent<Clickable>()) return o;
+        for (auto& c : o->components())
+            if (dynamic_cast<PointerHandler*>(c.get())) return o;
+    }
+    return hit->gameObject();
+}
+}  // namespace
+
 void Input::Dispatch(const Camera& world, const Camera& ui) {
     auto planePoint = [&](GameObject* target, Vec2 screen) {
         const Camera& cam = target->OnUiLayer() ? ui : world;
@@ -120,7 +134,7 @@ void Input::Dispatch(const Camera& world, const Camera& ui) {
     for (const Touch& t : touches_) {
         if (t.phase == TouchPhase::Began) {
             RaycastHit hit = HitTest(t.position, world, ui);
-            Press press{hit.collider ? hit.collider->gameObject() : nullptr, t.position, t.position, false, hit.point};
+            Press press{Receiver(hit.collider), t.position, t.position, false, hit.point};
             presses_[t.fingerId] = press;
             GameObject* target = press.target.Get();
             if (!target) continue;
@@ -155,7 +169,7 @@ void Input::Dispatch(const Camera& world, const Camera& ui) {
         } else if (t.phase == TouchPhase::Ended) {
             Ref<GameObject> keep(target);
             RaycastHit over = HitTest(t.position, world, ui);
-            bool overSame = over.collider && over.collider->gameObject() == target;
+            bool overSame = over.collider && Receiver(over.collider) == target;
             if (auto* item = target->GetComponent<Clickable>(); item && item->fingerId_ == t.fingerId) {
                 item->fingerId_ = -1;
                 Ref<Clickable> itemRef(item);

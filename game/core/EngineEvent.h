@@ -21,6 +21,11 @@ public:
         e.AddAction(std::move(a));
         return e;
     }
+    // Removes the first callback added under this key.
+    friend EngineEvent& operator-=(EngineEvent& e, const void* key) {
+        e.RemoveAction(key);
+        return e;
+    }
 
 private:
     std::vector<std::pair<const void*, Action>> actions_;
