@@ -36,6 +36,22 @@ struct FollowSpec {
     float divisor = 1;
     bool angleFromFingerY = true;
     bool reversed = false;
+
+    // The usual member: follows one axis from its start towards endAt (the pull's direction follows
+    // from the two numbers), held at clampPosition when pushed back past clampAt, and tweening to
+    // restAt in restTime once done.
+    static FollowSpec Slide(FollowAxis axis, float clampAt, Vec3 clampPosition, float endAt, float restAt, float restTime) {
+        FollowSpec s;
+        s.axis = axis;
+        s.clampAt = clampAt;
+        s.clampPosition = clampPosition;
+        s.endAt = endAt;
+        s.endBelow = endAt < clampAt;
+        s.clampAbove = s.endBelow;
+        s.restAt = restAt;
+        s.restTime = restTime;
+        return s;
+    }
 };
 
 class FingerFollow : public ItemControl {

@@ -76,16 +76,7 @@ void Door003SwipePicture::Describe(TypeInfo<Door003SwipePicture>& t) {
 }
 
 FollowSpec Door003SwipePicture::Spec() const {
-    FollowSpec s;
-    s.axis = FollowAxis::Y;
-    s.clampAt = 0.54f;
-    s.clampAbove = true;
-    s.clampPosition = {-2.15f, 0.54f, -1};
-    s.endAt = 0.48f;
-    s.endBelow = true;
-    s.restAt = -1.5f;
-    s.restTime = 0.6f;
-    return s;
+    return FollowSpec::Slide(FollowAxis::Y, 0.54f, {-2.15f, 0.54f, -1}, 0.48f, -1.5f, 0.6f);
 }
 
 void Door003SwipePicture::OnCompleteStart() {

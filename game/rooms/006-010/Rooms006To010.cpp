@@ -122,16 +122,7 @@ void Door007SlideWheel::OpenThisDoor() { SolveRoom(controller.Get(), 7, /*resetT
 void Door008SlideMagazine::Describe(TypeInfo<Door008SlideMagazine>& t) { t.Inherit<FingerFollow>(); }
 
 FollowSpec Door008SlideMagazine::Spec() const {
-    FollowSpec s;
-    s.axis = FollowAxis::X;
-    s.clampAt = 1.6f;
-    s.clampAbove = true;
-    s.clampPosition = {1.6f, -2.7f, -1};
-    s.endAt = 1.4f;
-    s.endBelow = true;
-    s.restAt = 0;
-    s.restTime = 0.6f;
-    return s;
+    return FollowSpec::Slide(FollowAxis::X, 1.6f, {1.6f, -2.7f, -1}, 1.4f, 0, 0.6f);
 }
 
 void Door008SlideMagazine::OnTweenEnd() {
@@ -185,16 +176,7 @@ void Door009Leaves::Describe(TypeInfo<Door009Leaves>& t) {
 }
 
 FollowSpec Door009Leaves::Spec() const {
-    FollowSpec s;
-    s.axis = FollowAxis::X;
-    s.clampAt = 1.77f;
-    s.clampAbove = false;
-    s.clampPosition = {1.77f, -1.27f, -4};
-    s.endAt = 1.85f;
-    s.endBelow = false;
-    s.restAt = 3.15f;
-    s.restTime = 0.5f;
-    return s;
+    return FollowSpec::Slide(FollowAxis::X, 1.77f, {1.77f, -1.27f, -4}, 1.85f, 3.15f, 0.5f);
 }
 
 void Door009Leaves::OnTweenEnd() {
