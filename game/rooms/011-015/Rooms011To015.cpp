@@ -32,16 +32,7 @@ void ShowSprite(GameObject* o, bool on) {
 void Door011SlideMetal::Describe(TypeInfo<Door011SlideMetal>& t) { t.Inherit<FingerFollow>(); }
 
 FollowSpec Door011SlideMetal::Spec() const {
-    FollowSpec s;
-    s.axis = FollowAxis::X;
-    s.clampAt = -0.3f;
-    s.clampAbove = true;
-    s.clampPosition = {-0.3f, -1.8f, -1};
-    s.endAt = -0.8f;
-    s.endBelow = true;
-    s.restAt = -4;
-    s.restTime = 1;
-    return s;
+    return FollowSpec::Slide(FollowAxis::X, -0.3f, {-0.3f, -1.8f, -1}, -0.8f, -4, 1);
 }
 
 void Door011SlideMetal::OnTweenEnd() {
@@ -265,16 +256,7 @@ void Door014SlideButton::Describe(TypeInfo<Door014SlideButton>& t) {
 }
 
 FollowSpec Door014SlideButton::Spec() const {
-    FollowSpec s;
-    s.axis = FollowAxis::Y;
-    s.clampAt = -1.8f;
-    s.clampAbove = false;
-    s.clampPosition = {1.48f, -1.8f, 0};
-    s.endAt = -1.6f;
-    s.endBelow = false;
-    s.restAt = -0.8f;
-    s.restTime = 0.5f;
-    return s;
+    return FollowSpec::Slide(FollowAxis::Y, -1.8f, {1.48f, -1.8f, 0}, -1.6f, -0.8f, 0.5f);
 }
 
 void Door014SlideButton::OnTweenEnd() {
