@@ -34,8 +34,9 @@ void SwitchLevelController::Start() { gameManager = GameManager::Instance; }
 void SwitchLevelController::Update() {
     GameManager* gm = GameManager::Instance;
     if (!arrow || !gm || walkedOn_) return;
+    // Over an open door that leads somewhere: the last room shipped has nowhere to go yet.
     bool show = gm->GetActiveRoom() == (roomController ? roomController->gameObject() : nullptr) &&
-                gm->GetDoorState() == GameManager::STATE_DOOR_OPENED;
+                gm->GetDoorState() == GameManager::STATE_DOOR_OPENED && gm->backRoom != gm->activeRoom;
     if (arrow->activeSelf() != show) arrow->SetActive(show);
 }
 
