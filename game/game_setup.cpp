@@ -82,6 +82,21 @@ void RegisterProbes() {
         PickedItem* item = gm && gm->GetInventoryController() ? gm->GetInventoryController()->GetActiveItem() : nullptr;
         return item ? item->name() : std::string("none");
     });
+    // The guide of the room on screen: its step, and the object that step points at.
+    auto guideOf = []() -> TutorialGuide* {
+        GameManager* gm = GameManager::Instance;
+        auto* rc = gm && gm->GetActiveRoom() ? gm->GetActiveRoom()->GetComponent<RoomController>() : nullptr;
+        return rc && rc->tutorialAnimator ? rc->tutorialAnimator->GetComponent<TutorialGuide>() : nullptr;
+    };
+    Probes::SetReader("guide", [guideOf] {
+        TutorialGuide* g = guideOf();
+        return g ? std::to_string(g->GetComponent<Animator>()->GetInteger("State")) : std::string("none");
+    });
+    Probes::SetReader("guide-target", [guideOf] {
+        TutorialGuide* g = guideOf();
+        GameObject* t = g ? g->StepTarget() : nullptr;
+        return t ? t->name() : std::string("none");
+    });
     Probes::SetFinder("active-room", [](const std::string&) -> GameObject* {
         return GameManager::Instance ? GameManager::Instance->GetActiveRoom() : nullptr;
     });

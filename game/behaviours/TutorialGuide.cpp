@@ -24,6 +24,15 @@ GameObject* TutorialGuide::CurrentTarget() const {
     return nullptr;
 }
 
+GameObject* TutorialGuide::StepTarget() const {
+    auto* animator = GetComponent<Animator>();
+    if (!animator) return nullptr;
+    int state = animator->GetInteger("State");
+    for (size_t i = 0; i < states.size() && i < targets.size(); ++i)
+        if (states[i] == state) return targets[i].Get();
+    return nullptr;
+}
+
 void TutorialGuide::Update() {
     if (!hand) return;
     GameObject* target = CurrentTarget();

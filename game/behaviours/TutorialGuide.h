@@ -20,6 +20,8 @@ public:
 
     // The object the hand points at now, or null.
     GameObject* CurrentTarget() const;
+    // The step's object for the current "State", in view or not; null when the guide has no such step.
+    GameObject* StepTarget() const;
     void Update() override;
     static void Describe(TypeInfo<TutorialGuide>& t);
 
