@@ -240,9 +240,8 @@ void Animator::Awake() {
     Live().push_back(this);
 }
 
-void Animator::OnDestroy() {
-    std::erase_if(Live(), [this](const Ref<Animator>& a) { return !a || a.Get() == this; });
-}
+// AdvanceAll drops null entries; erasing one by one here made destroying many animators quadratic.
+void Animator::OnDestroy() {}
 
 void Animator::AdvanceAll(float dt) {
     auto& live = Live();

@@ -43,11 +43,21 @@ void Collider2D::Describe(TypeInfo<Collider2D>& t) {
         .Field("points", &Collider2D::points).Field("isTrigger", &Collider2D::isTrigger);
 }
 
-void Collider2D::Awake() { Registry().push_back(this); }
-
-void Collider2D::OnDestroy() {
-    std::erase_if(Registry(), [this](const Ref<Collider2D>& c) { return !c || c.Get() == this; });
+void Collider2D::Awake() {
+    // Destroyed colliders leave null entries; sweep them now and then so the list stays the size of
+    // the live set even when nothing hit-tests.
+    static size_t swept = 0;
+    auto& all = Registry();
+    if (all.size() >= 2 * swept + 256) {
+        std::erase_if(all, [](const Ref<Collider2D>& c) { return !c; });
+        swept = all.size();
+    }
+    all.push_back(this);
 }
+
+// Nothing to do: the registry drops null entries when it is next read. Erasing here made destroying
+// a room quadratic in its colliders.
+void Collider2D::OnDestroy() {}
 
 bool Collider2D::ContainsWorld(Vec3 world) const {
     Vec3 l = transform().InverseTransformPoint(world);

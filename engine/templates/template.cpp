@@ -44,7 +44,8 @@ struct TemplateNode {
     std::vector<int> children;
     std::vector<CompiledComponent> components;
     std::vector<CompiledBinding> bindings;
-    std::vector<Json> componentJson;  // kept between the two compile passes only
+    int spriteIndex = -1, clickIndex = -1;  // of the engine's sprite and clickable item in `components`
+    std::vector<Json> componentJson;        // kept between the two compile passes only
 };
 
 const std::string& Template::RootName() const { return nodes_.front()->name; }
@@ -69,12 +70,13 @@ void TemplateLibrary::ClearCache() {
     cache_.clear();
     rawCache_.clear();
     spriteCache_.clear();
+    svgSizes_.clear();
     animatorCache_.clear();
 }
 
-std::string TemplateLibrary::SpriteFile(const std::string& folder, const std::string& name) const {
-    std::string key = folder + "|" + name;
-    if (auto it = spriteCache_.find(key); it != spriteCache_.end()) return it->second;
+const std::string& TemplateLibrary::SpriteFile(const std::string& folder, const std::string& name) const {
+    spriteKey_.assign(folder).append("|").append(name);
+    if (auto it = spriteCache_.find(spriteKey_); it != spriteCache_.end()) return it->second;
     std::string found;
     if (!folder.empty()) {
         std::string own = root_ + "/sprites/" + folder + "/" + name + ".svg";
@@ -84,8 +86,7 @@ std::string TemplateLibrary::SpriteFile(const std::string& folder, const std::st
         std::string shared = root_ + "/sprites/" + name + ".svg";
         if (fs::exists(shared)) found = shared;
     }
-    spriteCache_[key] = found;
-    return found;
+    return spriteCache_[spriteKey_] = std::move(found);
 }
 
 std::vector<std::string> TemplateLibrary::AllTemplatePaths() const {
@@ -280,7 +281,10 @@ private:
         // Types are known before any field is compiled, so references can check their targets.
         for (auto& c : node->componentJson) {
             CompiledComponent cc;
-            std::string typeName = c.contains("__engine") ? EngineTypeName(c["__engine"].get<std::string>()) : c["type"].get<std::string>();
+            std::string engineKey = c.contains("__engine") ? c["__engine"].get<std::string>() : "";
+            if (engineKey == "sprite") node->spriteIndex = static_cast<int>(node->components.size());
+            if (engineKey == "click") node->clickIndex = static_cast<int>(node->components.size());
+            std::string typeName = !engineKey.empty() ? EngineTypeName(engineKey) : c["type"].get<std::string>();
             cc.type = TypeRegistry::Global().Find(typeName);
             if (!cc.type) return Fail(error, index, "components", "unknown component type \"" + typeName + "\"");
             if (!cc.type->create) return Fail(error, index, "components", "component type \"" + typeName + "\" cannot be created");
@@ -389,7 +393,14 @@ private:
     }
 
     // The drawing's own size: viewBox (or width/height) at 100 units of the file per world unit.
-    static Vec2 SvgSize(const std::string& file) {
+    // Cached per file: a room shows the same drawing many times, and reading it is most of compiling.
+    Vec2 SvgSize(const std::string& file) {
+        auto [it, fresh] = lib_.svgSizes_.try_emplace(file, Vec2{1, 1});
+        if (fresh) it->second = ReadSvgSize(file);
+        return it->second;
+    }
+
+    static Vec2 ReadSvgSize(const std::string& file) {
         std::ifstream in(file);
         std::string head(2048, '\0');
         in.read(head.data(), head.size());
@@ -696,24 +707,40 @@ void TemplateLibrary::Poll() {
 class TemplateInstantiator {
 public:
     static GameObject* Run(TemplateLibrary& lib, const Template& t, Scene& scene, GameObject* parent) {
-        InstanceNodes nodes(t.nodes_.size(), nullptr);
-        // Built under an inactive root so that no Awake runs on a half-made tree.
+        // The node table is reused between instantiations: a fresh kilobyte-sized block right after a
+        // room was freed makes the allocator sweep all of its freed pieces first.
+        static InstanceNodes scratch;
+        InstanceNodes nodes;
+        nodes.swap(scratch);  // an Awake below may instantiate again and take it in turn
+        nodes.assign(t.nodes_.size(), nullptr);
+        // Built under an inactive root so that no Awake runs on a half-made tree. The tree is put
+        // together directly (no re-parenting, no lifecycle calls, vectors sized once): instantiating
+        // a room is on the path of every room switch.
         for (size_t i = 0; i < t.nodes_.size(); ++i) {
             const TemplateNode& n = *t.nodes_[i];
-            GameObject* o = scene.CreateObject(n.name);
-            if (i == 0) o->activeSelf_ = false;
-            else {
-                o->activeSelf_ = n.active;
-                o->SetParent(nodes[n.parent], false);
-            }
+            auto owned = std::make_unique<GameObject>(&scene, n.name);
+            GameObject* o = owned.get();
+            o->activeSelf_ = i == 0 ? false : n.active;
             o->tag_ = n.tag;
             o->isUiRoot = n.uiRoot;
-            o->transform().SetLocalPosition(n.pos);
-            o->transform().SetLocalEulerAngles(n.rot);
-            o->transform().SetLocalScale(n.scale);
+            Transform& tf = o->transform();
+            tf.SetLocalPosition(n.pos);
+            if (n.rot != Vec3{}) tf.SetLocalEulerAngles(n.rot);
+            tf.SetLocalScale(n.scale);
+            o->children_.reserve(n.children.size());
+            o->components_.reserve(n.components.size());
+            if (i == 0) {
+                scene.Adopt(std::move(owned));
+            } else {
+                o->parent_ = nodes[n.parent];
+                o->parent_->children_.push_back(std::move(owned));
+            }
             nodes[i] = o;
             for (auto& cc : n.components) {
-                Component* c = o->AttachComponent(cc.type->create(), cc.type, cc.type->hasUpdate);
+                Component* c = o->components_.emplace_back(cc.type->create()).get();
+                c->gameObject_ = o;
+                c->type_ = cc.type;
+                c->hasUpdate_ = cc.type->hasUpdate;
                 c->enabled_ = cc.enabled;
                 if (cc.configure) cc.configure(c);
             }
@@ -723,7 +750,7 @@ public:
             for (size_t ci = 0; ci < n.components.size(); ++ci)
                 for (auto& set : n.components[ci].setters) set(nodes[i]->components_[ci].get(), nodes);
             if (n.bindings.empty()) continue;
-            Clickable* item = nodes[i]->GetComponent<Clickable>();
+            auto* item = static_cast<Clickable*>(nodes[i]->components_[n.clickIndex].get());
             for (auto& b : n.bindings) {
                 Component* target = nullptr;
                 for (auto& c : nodes[b.targetNode]->components_)
@@ -738,16 +765,19 @@ public:
         GameObject* root = nodes[0];
         if (parent) root->SetParent(parent, false);
         if (lib.onSpritesNeeded) {
-            for (size_t i = 0; i < nodes.size(); ++i)
-                if (auto* s = nodes[i]->GetComponent<SpriteRenderer>()) {
-                    Vec3 sc = nodes[i]->transform().lossyScale();
-                    Vec2 size{s->size.x * std::fabs(sc.x), s->size.y * std::fabs(sc.y)};
-                    s->rasterSize = size;
-                    if (!s->sprite.empty()) lib.onSpritesNeeded(lib.SpriteFile(s->folder, s->sprite), size);
-                    for (auto* names : {&s->preload, &s->collection})
-                        for (auto& n : *names) lib.onSpritesNeeded(lib.SpriteFile(s->folder, n), size);
-                }
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                int si = t.nodes_[i]->spriteIndex;
+                if (si < 0) continue;
+                auto* s = static_cast<SpriteRenderer*>(nodes[i]->components_[si].get());
+                Vec3 sc = nodes[i]->transform().lossyScale();
+                Vec2 size{s->size.x * std::fabs(sc.x), s->size.y * std::fabs(sc.y)};
+                s->rasterSize = size;
+                if (!s->sprite.empty()) lib.onSpritesNeeded(lib.SpriteFile(s->folder, s->sprite), size);
+                for (auto* names : {&s->preload, &s->collection})
+                    for (auto& n : *names) lib.onSpritesNeeded(lib.SpriteFile(s->folder, n), size);
+            }
         }
+        nodes.swap(scratch);
         root->activeSelf_ = t.nodes_[0]->active;
         if (root->activeInHierarchy()) scene.OnBecameActive(root);
         return root;

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -72,8 +73,9 @@ public:
     GameObject* Instantiate(const std::string& path, Scene& scene, GameObject* parent = nullptr);
 
     // Resolves a sprite name for a template folder: DIR/sprites/<folder>/<name>.svg, then
-    // DIR/sprites/<name>.svg. "" when neither exists.
-    std::string SpriteFile(const std::string& folder, const std::string& name) const;
+    // DIR/sprites/<name>.svg. "" when neither exists. Cached: the drawing pass asks for every sprite
+    // every frame. The reference lives until the cache is cleared.
+    const std::string& SpriteFile(const std::string& folder, const std::string& name) const;
     // Called with every SVG (and its natural pixel size at scale 1) of each instantiated tree, so the
     // renderer can rasterise them on its workers before they show.
     std::function<void(const std::string& file, Vec2 worldSize)> onSpritesNeeded;
@@ -90,7 +92,9 @@ private:
     std::map<std::string, std::shared_ptr<const Template>> cache_;
     std::map<std::string, Json> rawCache_;
     std::vector<std::shared_ptr<LoadRequest>> pending_;
-    mutable std::map<std::string, std::string> spriteCache_;
+    mutable std::unordered_map<std::string, std::string> spriteCache_;
+    mutable std::string spriteKey_;  // reused, so a cached lookup allocates nothing
+    std::unordered_map<std::string, Vec2> svgSizes_;  // a drawing's own size, by file
     std::map<std::string, std::shared_ptr<const void>> animatorCache_;
     friend class TemplateCompiler;
 };
