@@ -163,6 +163,24 @@ private:
     int updateIndex_ = -1;
 };
 
+// GetComponent asks "is this component a T?" many times per frame (drawing, hit tests). The answer
+// depends only on the component's registered type, so it is kept per type: 1 yes, 0 no, -1 not asked.
+int CachedIsA(const TypeEntry* type, const std::type_info& target);
+void RememberIsA(const TypeEntry* type, const std::type_info& target, bool yes);
+
+template <class T>
+T* AsComponent(Component* c) {
+    const TypeEntry* type = c->type();
+    int known = type ? CachedIsA(type, typeid(T)) : -1;
+    if (known == 0) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (known == 1) return static_cast<T*>(c);
+    }
+    T* t = dynamic_cast<T*>(c);
+    if (type) RememberIsA(type, typeid(T), t != nullptr);
+    return t;
+}
+
 // True when T declares its own Update (only those are visited every frame).
 template <class T>
 constexpr bool OverridesUpdate() {
@@ -177,7 +195,7 @@ T* GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = AsComponent<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -185,7 +203,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = AsComponent<T>(c.get())) out.push_back(t);
     return out;
 }
 

@@ -17,6 +17,18 @@ const MethodInfo* TypeEntry::FindMethod(const std::string& n) const {
     return nullptr;
 }
 
+int CachedIsA(const TypeEntry* type, const std::type_info& target) {
+    // Keyed by the type_info's address: one per type in our statically linked program (a duplicate
+    // would only mean a second entry with the same answer).
+    for (auto& [t, yes] : type->isA)
+        if (t == &target) return yes ? 1 : 0;
+    return -1;
+}
+
+void RememberIsA(const TypeEntry* type, const std::type_info& target, bool yes) {
+    if (CachedIsA(type, target) < 0) type->isA.emplace_back(&target, yes);
+}
+
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;
     return registry;

@@ -66,6 +66,8 @@ struct TypeEntry {
     bool hasUpdate = false;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Answers of CachedIsA: which types a component of this type is (or is not).
+    mutable std::vector<std::pair<const std::type_info*, bool>> isA;
 
     const FieldInfo* FindField(const std::string& n) const;
     const MethodInfo* FindMethod(const std::string& n) const;
