@@ -15,11 +15,12 @@ namespace lumi {
 namespace {
 
 struct Game {
-    Game() {
+    // With a renderer, creating a room also queues its sprites for the rasteriser workers.
+    explicit Game(bool withRenderer = false) {
         RegisterGameTypes();
         EngineConfig c;
         c.drawEveryFrame = false;
-        engine = std::make_unique<Engine>(c, nullptr, nullptr);
+        engine = std::make_unique<Engine>(c, withRenderer ? CreateOffscreenBackend(540, 960) : nullptr, nullptr);
         SetupGame(*engine);
         Run(70);
     }
@@ -31,7 +32,7 @@ struct Game {
 
 // Instantiating a room template and parking it behind: what the arriving room's frame adds.
 void BM_CreateAndParkBackRoom(benchmark::State& state) {
-    Game g;
+    Game g(state.range(0) != 0);
     GameManager& gm = *GameManager::Instance;
     std::string largest;
     size_t most = 0;
@@ -54,7 +55,7 @@ void BM_CreateAndParkBackRoom(benchmark::State& state) {
     }
     state.SetLabel(largest + ", " + std::to_string(most) + " objects");
 }
-BENCHMARK(BM_CreateAndParkBackRoom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateAndParkBackRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One frame while SwitchRooms runs (two rooms moving, fades running).
 void BM_SwitchRoomsFrame(benchmark::State& state) {
