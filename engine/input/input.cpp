@@ -53,6 +53,7 @@ void Input::Reset() {
     touches_.clear();
     previous_.clear();
     presses_.clear();
+    tapsToEnd_.clear();
     pointerDown_ = false;
     accelOverride_ = false;
     acceleration_ = {0, 0, -1};
@@ -66,18 +67,28 @@ void Input::OverrideAcceleration(bool on, Vec3 value) {
 
 void Input::Feed(const PlatformInput& raw, int screenHeight) {
     touches_.clear();
+    // Quick taps from the frame before end now, ahead of anything new on the same finger.
+    for (auto& [id, pos] : tapsToEnd_) touches_.push_back({id, pos, {0, 0}, TouchPhase::Ended});
+    tapsToEnd_.clear();
     std::map<int, Vec2> now;
+    std::vector<int> endedNow;  // a finger lifted and put down again within the frame begins anew
     for (const RawTouch& r : raw.touches) {
         Vec2 pos{r.x, screenHeight - r.y};
         Touch t;
         t.fingerId = r.id;
         t.position = pos;
         auto prev = previous_.find(r.id);
-        if (!r.down) {
-            if (prev == previous_.end()) continue;  // released before we ever saw it down
+        bool seen = prev != previous_.end() && std::find(endedNow.begin(), endedNow.end(), r.id) == endedNow.end();
+        if (!r.down && !seen) {
+            // Down and up between two frames (a quick click or tap): down now, up on the next frame,
+            // so it presses and clicks like any other.
+            t.phase = TouchPhase::Began;
+            tapsToEnd_.emplace_back(r.id, pos);
+        } else if (!r.down) {
             t.phase = TouchPhase::Ended;
             t.deltaPosition = pos - prev->second;
-        } else if (prev == previous_.end()) {
+            endedNow.push_back(r.id);
+        } else if (!seen) {
             t.phase = TouchPhase::Began;
             now[r.id] = pos;
         } else {

@@ -129,6 +129,7 @@ private:
 
     std::vector<Touch> touches_;
     std::map<int, Vec2> previous_;
+    std::vector<std::pair<int, Vec2>> tapsToEnd_;  // went down and up within one frame: ends next frame
     std::map<int, Press> presses_;
     Vec2 pointer_;
     bool pointerDown_ = false;

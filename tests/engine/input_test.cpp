@@ -213,6 +213,29 @@ TEST(PointerEvents, TapAndDragSequences) {
               "A.up A.release A.click A.pointerUp A.endDrag |");
 }
 
+// The platform reports a press and release that both fall between two frames as a release only, and
+// a finger lifted and put down again within a frame as a release followed by a press.
+TEST(PointerEvents, PressesShorterThanAFrameStillCount) {
+    Screen s;
+    s.Button("A", {0, 0, 0});
+    Vec2 at = s.Pixel({0, 0, 0});
+    s.engine.injected().touches.push_back({1, at.x, at.y, false});
+    s.Frame();
+    s.Frame();
+    EXPECT_EQ(Joined(), "A.down A.pointerDown | A.up A.release A.click A.pointerUp A.pointerClick |");
+
+    Events().clear();
+    s.Down(1, at);
+    s.Frame();
+    s.engine.injected().touches = {{1, at.x, at.y, false}, {1, at.x, at.y, true}};
+    s.Frame();
+    s.Up(1);
+    s.Frame();
+    EXPECT_EQ(Joined(),
+              "A.down A.pointerDown | A.up A.release A.click A.pointerUp A.pointerClick A.down A.pointerDown | "
+              "A.up A.release A.click A.pointerUp A.pointerClick |");
+}
+
 TEST(PointerEvents, TwoFingersOnTwoItems) {
     Screen s;
     GameObject* a = s.Button("A", {-1.5f, 0, 0});
