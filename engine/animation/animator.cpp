@@ -231,13 +231,19 @@ const std::string kNoState;
 void Animator::Describe(TypeInfo<Animator>&) {}
 
 void Animator::Awake() {
+    Live().push_back(this);
+    Init();
+}
+
+// Templates set the definition before Awake; code that adds an animator sets it after, so the machine
+// starts on first use then.
+void Animator::Init() {
     if (initialised_ || !def) return;
     initialised_ = true;
     for (auto& [k, v] : def->intParams)
         if (!ints_.count(k)) ints_[k] = v;
     layers_.resize(def->layers.size());
     for (size_t i = 0; i < layers_.size(); ++i) Enter(i, def->layers[i].FindState(def->layers[i].defaultState));
-    Live().push_back(this);
 }
 
 // AdvanceAll drops null entries; erasing one by one here made destroying many animators quadratic.
@@ -276,7 +282,7 @@ float Animator::StateTime(int layer) const {
 }
 
 void Animator::Play(int layer, const std::string& state) {
-    if (!initialised_) Awake();
+    Init();
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) return;
     if (const AnimState* s = def->layers[layer].FindState(state)) Enter(layer, s);
 }
@@ -300,6 +306,7 @@ bool Animator::ConditionsHold(const AnimTransition& tr) const {
 }
 
 void Animator::Advance(float dt) {
+    Init();
     if (!initialised_) return;
     for (size_t li = 0; li < layers_.size(); ++li) {
         LayerRun& run = layers_[li];

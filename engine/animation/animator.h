@@ -94,6 +94,7 @@ private:
         const AnimState* state = nullptr;
         float time = 0;
     };
+    void Init();
     void Enter(size_t layer, const AnimState* state);
     void Apply(size_t layer);
     bool ConditionsHold(const AnimTransition& tr) const;

@@ -389,6 +389,20 @@ TEST(Animator, ATriggerSetInTheWrongStateWaitsForItsState) {
     EXPECT_EQ(rig.state(), "Opening");
 }
 
+TEST(Animator, OneAddedInCodeRunsOnceItHasADefinition) {
+    Clock clock;
+    GameObject* door = clock.Make("Door");
+    clock.Make("Leaf", door)->AddComponent<SpriteRenderer>();
+    clock.Make("Light", door);
+    auto* animator = door->AddComponent<Animator>();  // awake already, no definition yet
+    clock.Frames(1);
+    std::string error;
+    animator->def = ParseAnimatorDef(Json::parse(DOOR_ANIMATOR), error);
+    animator->SetTrigger("Open");
+    clock.Frames(2);
+    EXPECT_EQ(animator->CurrentStateName(0), "Opening");
+}
+
 TEST(Animator, IntConditionFromAnyStateAndNotWhileDisabled) {
     DoorRig rig;
     rig.animator->SetTrigger("Open");
