@@ -132,7 +132,7 @@ std::vector<RaycastHit> HitTestAll(Vec2 screen, const Camera& world, const Camer
     }
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
         if (a.ui != b.ui) return a.ui;
-        if (std::fabs(a.z - b.z) > 1e-4f) return a.z < b.z;
+        if (long long za = DepthKey(a.z), zb = DepthKey(b.z); za != zb) return za < zb;
         if (a.order != b.order) return a.order > b.order;
         return a.index > b.index;  // later-created on top, like drawing order
     });

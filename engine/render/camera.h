@@ -9,6 +9,11 @@
 
 namespace lumi {
 
+// Depths within about 1e-4 world units are one plane for drawing and hit tests. An integer key, so
+// sorting by it is a strict order (a tolerance in the comparison is not, and std::sort may then read
+// out of bounds).
+inline long long DepthKey(float z) { return std::llround(z * 1e4f); }
+
 class Camera {
 public:
     Camera(bool orthographic, float viewHeight = 10, float cameraZ = -10)

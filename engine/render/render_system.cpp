@@ -113,7 +113,7 @@ void BuildDrawList(const Scene& scene, const Camera& world, const Camera& ui, Dr
     for (GameObject* root : scene.Roots()) Walk(root, false, 1, world, ui, items);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.ui != b.ui) return !a.ui;
-        if (std::fabs(a.z - b.z) > 1e-4f) return a.z > b.z;
+        if (long long za = DepthKey(a.z), zb = DepthKey(b.z); za != zb) return za > zb;
         if (a.order != b.order) return a.order < b.order;
         return a.seq < b.seq;
     });
