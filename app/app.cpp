@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -168,6 +169,18 @@ int RunApp(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // Where vsync does not hold frames back (some drivers, virtual displays), pace them to 60 a second
+    // ourselves rather than spin.
+    auto nextFrame = Clock::now();
+    auto pace = [&] {
+        if (opt.headless || opt.fast) return;
+        nextFrame += std::chrono::microseconds(16667);
+        auto now = Clock::now();
+        if (nextFrame > now)
+            std::this_thread::sleep_until(nextFrame);
+        else if (now - nextFrame > std::chrono::milliseconds(100))
+            nextFrame = now;  // after a stall, do not rush to catch up
+    };
     // A window shows frames at their real pace (or as fast as it can with --fast); headless steps are fixed.
     auto step = [&](Engine& e) {
         float dt = Time::kFixedStep;
@@ -177,6 +190,7 @@ int RunApp(int argc, char** argv) {
             last = now;
         }
         e.Frame(dt);
+        pace();
     };
 
     if (!opt.script.empty()) {
@@ -184,7 +198,10 @@ int RunApp(int argc, char** argv) {
         driver.onStart = start;
         if (!opt.headless) {
             // Scripts keep simulated time; a window just shows each step.
-            driver.stepFrame = [&](Engine& e) { e.Frame(Time::kFixedStep); };
+            driver.stepFrame = [&](Engine& e) {
+                e.Frame(Time::kFixedStep);
+                pace();
+            };
         }
         ScriptResult r = driver.Run(opt.script, opt.outDir);
         if (!r.ok) {
