@@ -10,6 +10,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/engine.h"
+#include "engine/templates/template.h"
 #include "engine/time/time.h"
 
 namespace lumi {
@@ -360,6 +361,29 @@ TEST(Hierarchy, ATreeMovedToAnotherSceneKeepsItsLifecycle) {
     second.FlushDestroyed();
     EXPECT_EQ(Joined(), "KeepChild.OnDisable KeepChild.OnDestroy");
     EXPECT_EQ(root->ChildCount(), 0u);
+}
+
+TEST(Hierarchy, KeptAcrossASceneLoadItKeepsUpdating) {
+    TemplateLibrary::Get().SetRoot(LUMI_TEST_DIR "/engine/fixtures/resources");
+    {
+        World w;
+        w.engine.RegisterScene(1, "scenes/Plain");
+        w.Make("Left")->AddComponent<Probe>();
+        GameObject* keep = w.Make("Keep");
+        keep->AddComponent<Ticker>();
+        GameObject* child = w.Make("KeepChild", keep);
+        child->AddComponent<Ticker>();
+        w.engine.DontDestroyOnLoad(child);  // the whole tree from its root
+        w.Frame();
+        w.engine.LoadScene(1);
+        Events().clear();
+        w.Frame();
+        w.Frame();
+        EXPECT_EQ(Joined(), "| Left.OnDisable Left.OnDestroy Keep.Update KeepChild.Update | Keep.Update KeepChild.Update");
+        EXPECT_TRUE(w.scene().FindByName("Floor"));
+        EXPECT_EQ(child->scene(), &w.scene());
+    }
+    TemplateLibrary::Get().SetRoot(LUMI_RESOURCE_DIR);
 }
 
 }  // namespace
