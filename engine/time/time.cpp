@@ -4,7 +4,7 @@ namespace lumi {
 
 float Time::deltaTime = Time::kFixedStep;
 float Time::unscaledDeltaTime = Time::kFixedStep;
-float Time::time = 0;
+double Time::time = 0;
 long Time::frameCount = 0;
 
 void Time::Advance(float dt) {

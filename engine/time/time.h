@@ -7,7 +7,7 @@ struct Time {
     static constexpr float kFixedStep = 1.0f / 60.0f;
     static float deltaTime;
     static float unscaledDeltaTime;
-    static float time;       // seconds since start
+    static double time;      // seconds since start (a double: float sums drift over minutes)
     static long frameCount;
     static void Advance(float dt);
     static void Reset();
