@@ -456,11 +456,11 @@ struct ScriptDriver::Impl {
             return v.objects[k];
         }
         if (head[0] == '>') {
-            std::string spec = head.substr(1);
-            size_t dot = spec.find('.');
+            std::string typeField = head.substr(1);
+            size_t dot = typeField.find('.');
             if (dot == std::string::npos) throw Failure{"write >Type.Method, got \"" + head + "\""};
-            const TypeEntry& type = TypeNamed(spec.substr(0, dot));
-            std::string method = spec.substr(dot + 1);
+            const TypeEntry& type = TypeNamed(typeField.substr(0, dot));
+            std::string method = typeField.substr(dot + 1);
             std::vector<GameObject*> hits;
             std::set<std::string> bound;
             for (auto* o : AllObjects()) {
@@ -476,7 +476,7 @@ struct ScriptDriver::Impl {
                     }
                 if (match) hits.push_back(o);
             }
-            if (hits.empty()) throw Failure{"no clickable item calls " + spec + " (similar: " + Similar(spec, bound) + ")"};
+            if (hits.empty()) throw Failure{"no clickable item calls " + typeField + " (similar: " + Similar(typeField, bound) + ")"};
             return Ordered(hits).front();
         }
         GameObject* o = FindNamed(head);

@@ -88,9 +88,9 @@ public:
     }
 
 private:
-    static bool Convert(const SDL_AudioCVT& spec, const std::vector<int16_t>& samples, Sound& sound,
+    static bool Convert(const SDL_AudioCVT& conversion, const std::vector<int16_t>& samples, Sound& sound,
                         std::string* error) {
-        SDL_AudioCVT cvt = spec;
+        SDL_AudioCVT cvt = conversion;
         cvt.len = int(samples.size() * sizeof(int16_t));
         sound.bytes.assign(size_t(cvt.len) * size_t(cvt.len_mult), 0);
         SDL_memcpy(sound.bytes.data(), samples.data(), size_t(cvt.len));

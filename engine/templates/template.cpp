@@ -618,18 +618,18 @@ private:
     }
 
     bool CompileBinding(int index, const std::string& text, CompiledBinding& cb, std::string& error, const std::string& field) {
-        std::string spec = text, path = ".";
-        if (size_t colon = spec.find(':'); colon != std::string::npos) {
-            path = spec.substr(0, colon);
-            spec = spec.substr(colon + 1);
+        std::string call = text, path = ".";
+        if (size_t colon = call.find(':'); colon != std::string::npos) {
+            path = call.substr(0, colon);
+            call = call.substr(colon + 1);
         }
-        if (size_t paren = spec.find('('); paren != std::string::npos && spec.back() == ')') {
-            cb.argument = spec.substr(paren + 1, spec.size() - paren - 2);
-            spec = spec.substr(0, paren);
+        if (size_t paren = call.find('('); paren != std::string::npos && call.back() == ')') {
+            cb.argument = call.substr(paren + 1, call.size() - paren - 2);
+            call = call.substr(0, paren);
         }
-        size_t dot = spec.find('.');
+        size_t dot = call.find('.');
         if (dot == std::string::npos) return Fail(error, index, field, "expected \"Type.Method\", got \"" + text + "\"");
-        std::string typeName = spec.substr(0, dot), method = spec.substr(dot + 1);
+        std::string typeName = call.substr(0, dot), method = call.substr(dot + 1);
         cb.targetNode = Resolve(index, path);
         if (cb.targetNode < 0) return Fail(error, index, field, "no object at path \"" + path + "\"");
         cb.targetType = TypeRegistry::Global().Find(typeName);

@@ -32,7 +32,7 @@ void FingerFollow::ButtonDown() {
     if (!isBtnActive) Input::Get().OnInputUpdate.Add(this, [this] { UpdateBtnPosition(); });
     isBtnActive = true;
     offset = {0, 0, 0};
-    if (Spec().axis == FollowAxis::Angle) {
+    if (Rules().axis == FollowAxis::Angle) {
         offset = {0, 0, Moved()->transform().localEulerAngles().z - CalculateNewPos().z};
     } else {
         offset = Moved()->transform().position() - CalculateNewPos();
@@ -49,11 +49,11 @@ Vec3 FingerFollow::CalculateNewPos() const {
     Clickable* item = uiItem();
     Vec2 touch = item ? item->touchPosition() : Vec2{};
     GameObject* moved = Moved();
-    FollowSpec spec = Spec();
-    if (spec.axis == FollowAxis::Angle) {
+    FollowRules rules = Rules();
+    if (rules.axis == FollowAxis::Angle) {
         // Degrees from pixels: the angle moves by finger pixels / divisor.
-        float pixels = spec.angleFromFingerY ? touch.y : touch.x;
-        float angle = pixels / spec.divisor * (spec.reversed ? -1.0f : 1.0f);
+        float pixels = rules.angleFromFingerY ? touch.y : touch.x;
+        float angle = pixels / rules.divisor * (rules.reversed ? -1.0f : 1.0f);
         return Vec3{0, 0, angle} + offset;
     }
     Engine* engine = Engine::Current();
@@ -64,11 +64,11 @@ Vec3 FingerFollow::CalculateNewPos() const {
 }
 
 float FingerFollow::AxisValue(Vec3 local) const {
-    return Spec().axis == FollowAxis::X ? local.x : local.y;
+    return Rules().axis == FollowAxis::X ? local.x : local.y;
 }
 
 void FingerFollow::ApplyClamp() {
-    FollowSpec s = Spec();
+    FollowRules s = Rules();
     if (!s.clamp) return;
     Transform& t = Moved()->transform();
     Vec3 local = t.localPosition();
@@ -84,13 +84,13 @@ void FingerFollow::ApplyClamp() {
 }
 
 bool FingerFollow::ReachedEnd(Vec3 local) const {
-    FollowSpec s = Spec();
+    FollowRules s = Rules();
     float v = AxisValue(local);
     return s.endBelow ? v <= s.endAt : v >= s.endAt;
 }
 
 void FingerFollow::UpdateBtnPosition() {
-    FollowSpec s = Spec();
+    FollowRules s = Rules();
     Transform& t = Moved()->transform();
     Vec3 p = CalculateNewPos();
     Vec3 w = t.position();
@@ -109,7 +109,7 @@ void FingerFollow::UpdateBtnPosition() {
 }
 
 void FingerFollow::Complete() {
-    FollowSpec s = Spec();
+    FollowRules s = Rules();
     if (gameManager) PlayOnce(gameManager->sndPushToInventory);
     SetTutorialState(controller.Get(), 0);
     OnCompleteStart();

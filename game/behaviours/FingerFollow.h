@@ -5,7 +5,7 @@
 // sndPushToInventory, sets the tutorial "State" to 0, tweens to its resting coordinate, switches
 // itself off, and when the tween ends calls OnTweenEnd().
 //
-// A member is its constants (Spec) plus its completion effects (the hooks). Disabling the component is
+// A member is its constants (Rules) plus its completion effects (the hooks). Disabling the component is
 // how it stops following — even while the finger is still down.
 #include "engine/math/math.h"
 #include "game/behaviours/ItemControl.h"
@@ -17,7 +17,7 @@ class RoomController;
 
 enum class FollowAxis { X, Y, Plane, Angle };
 
-struct FollowSpec {
+struct FollowRules {
     FollowAxis axis = FollowAxis::Y;
     // Clamp at the start side: when the local coordinate is beyond clampAt (clampAbove: above it), the
     // object is put back — at clampPosition (whole local position) or, with clampAxisOnly, on the axis.
@@ -40,8 +40,8 @@ struct FollowSpec {
     // The usual member: follows one axis from its start towards endAt (the pull's direction follows
     // from the two numbers), held at clampPosition when pushed back past clampAt, and tweening to
     // restAt in restTime once done.
-    static FollowSpec Slide(FollowAxis axis, float clampAt, Vec3 clampPosition, float endAt, float restAt, float restTime) {
-        FollowSpec s;
+    static FollowRules Slide(FollowAxis axis, float clampAt, Vec3 clampPosition, float endAt, float restAt, float restTime) {
+        FollowRules s;
         s.axis = axis;
         s.clampAt = clampAt;
         s.clampPosition = clampPosition;
@@ -73,10 +73,10 @@ public:
     static void Describe(TypeInfo<FingerFollow>& t);
 
 protected:
-    virtual FollowSpec Spec() const = 0;
+    virtual FollowRules Rules() const = 0;
     // The object that moves (most members move themselves).
     virtual GameObject* Moved() const { return gameObject(); }
-    // Plane members decide completion themselves; the default reads Spec().
+    // Plane members decide completion themselves; the default reads Rules().
     virtual bool ReachedEnd(Vec3 local) const;
     virtual void ApplyClamp();
     // Completion: the default runs the usual sequence; members add their effects in the hooks.

@@ -75,8 +75,8 @@ void Door003SwipePicture::Describe(TypeInfo<Door003SwipePicture>& t) {
     t.Inherit<FingerFollow>().Field("btnController", &Door003SwipePicture::btnController);
 }
 
-FollowSpec Door003SwipePicture::Spec() const {
-    return FollowSpec::Slide(FollowAxis::Y, 0.54f, {-2.15f, 0.54f, -1}, 0.48f, -1.5f, 0.6f);
+FollowRules Door003SwipePicture::Rules() const {
+    return FollowRules::Slide(FollowAxis::Y, 0.54f, {-2.15f, 0.54f, -1}, 0.48f, -1.5f, 0.6f);
 }
 
 void Door003SwipePicture::OnCompleteStart() {

@@ -47,7 +47,7 @@ public:
     static void Describe(TypeInfo<Door003SwipePicture>& t);
 
 protected:
-    FollowSpec Spec() const override;
+    FollowRules Rules() const override;
     void OnCompleteStart() override;
     void OnTweenEnd() override;
 };

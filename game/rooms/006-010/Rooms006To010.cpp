@@ -121,8 +121,8 @@ void Door007SlideWheel::OpenThisDoor() { SolveRoom(controller.Get(), 7, /*resetT
 
 void Door008SlideMagazine::Describe(TypeInfo<Door008SlideMagazine>& t) { t.Inherit<FingerFollow>(); }
 
-FollowSpec Door008SlideMagazine::Spec() const {
-    return FollowSpec::Slide(FollowAxis::X, 1.6f, {1.6f, -2.7f, -1}, 1.4f, 0, 0.6f);
+FollowRules Door008SlideMagazine::Rules() const {
+    return FollowRules::Slide(FollowAxis::X, 1.6f, {1.6f, -2.7f, -1}, 1.4f, 0, 0.6f);
 }
 
 void Door008SlideMagazine::OnTweenEnd() {
@@ -175,8 +175,8 @@ void Door009Leaves::Describe(TypeInfo<Door009Leaves>& t) {
     t.Inherit<FingerFollow>().Field("machete", &Door009Leaves::machete);
 }
 
-FollowSpec Door009Leaves::Spec() const {
-    return FollowSpec::Slide(FollowAxis::X, 1.77f, {1.77f, -1.27f, -4}, 1.85f, 3.15f, 0.5f);
+FollowRules Door009Leaves::Rules() const {
+    return FollowRules::Slide(FollowAxis::X, 1.77f, {1.77f, -1.27f, -4}, 1.85f, 3.15f, 0.5f);
 }
 
 void Door009Leaves::OnTweenEnd() {

@@ -51,7 +51,7 @@ public:
     static void Describe(TypeInfo<Door008SlideMagazine>& t);
 
 protected:
-    FollowSpec Spec() const override;
+    FollowRules Rules() const override;
     void OnTweenEnd() override;
 };
 
@@ -78,7 +78,7 @@ public:
     static void Describe(TypeInfo<Door009Leaves>& t);
 
 protected:
-    FollowSpec Spec() const override;
+    FollowRules Rules() const override;
     void OnTweenEnd() override;
 };
 

@@ -31,8 +31,8 @@ void ShowSprite(GameObject* o, bool on) {
 
 void Door011SlideMetal::Describe(TypeInfo<Door011SlideMetal>& t) { t.Inherit<FingerFollow>(); }
 
-FollowSpec Door011SlideMetal::Spec() const {
-    return FollowSpec::Slide(FollowAxis::X, -0.3f, {-0.3f, -1.8f, -1}, -0.8f, -4, 1);
+FollowRules Door011SlideMetal::Rules() const {
+    return FollowRules::Slide(FollowAxis::X, -0.3f, {-0.3f, -1.8f, -1}, -0.8f, -4, 1);
 }
 
 void Door011SlideMetal::OnTweenEnd() {
@@ -255,8 +255,8 @@ void Door014SlideButton::Describe(TypeInfo<Door014SlideButton>& t) {
         .Field("particles", &Door014SlideButton::particles).Field("typeObject", &Door014SlideButton::type);
 }
 
-FollowSpec Door014SlideButton::Spec() const {
-    return FollowSpec::Slide(FollowAxis::Y, -1.8f, {1.48f, -1.8f, 0}, -1.6f, -0.8f, 0.5f);
+FollowRules Door014SlideButton::Rules() const {
+    return FollowRules::Slide(FollowAxis::Y, -1.8f, {1.48f, -1.8f, 0}, -1.6f, -0.8f, 0.5f);
 }
 
 void Door014SlideButton::OnTweenEnd() {

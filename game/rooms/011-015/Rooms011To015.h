@@ -15,7 +15,7 @@ public:
     static void Describe(TypeInfo<Door011SlideMetal>& t);
 
 protected:
-    FollowSpec Spec() const override;
+    FollowRules Rules() const override;
     void OnTweenEnd() override;
 };
 
@@ -116,7 +116,7 @@ public:
     static void Describe(TypeInfo<Door014SlideButton>& t);
 
 protected:
-    FollowSpec Spec() const override;
+    FollowRules Rules() const override;
     void OnTweenEnd() override;
 };
 
