@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
@@ -66,6 +67,11 @@ void CloseButton::CloseApplication() {
 void Sound::Describe(TypeInfo<Sound>& t) {
     t.Field("backgroundAudio", &Sound::backgroundAudio).Field("caseSwitch", &Sound::caseSwitch).Field("icon", &Sound::icon)
         .Method("CheckSound", &Sound::CheckSound);
+}
+
+void Sound::Start() {
+    // The menu room is a template of its own; the music's source lives in the game scene.
+    if (!backgroundAudio) backgroundAudio = gameObject()->scene()->FindObjectOfType<AudioSource>();
 }
 
 void Sound::CheckSound() {

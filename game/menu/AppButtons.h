@@ -56,6 +56,7 @@ public:
     Ref<Component> backgroundAudio;  // the music's audio source
     int caseSwitch = 1;
     Ref<GameObject> icon;
+    void Start() override;
     void CheckSound();
     static void Describe(TypeInfo<Sound>& t);
 };
