@@ -1,6 +1,6 @@
 #pragma once
-// The advertising facade. Only its entry points exist so far; the scene holds no ads manager yet, and
-// every caller skips ads when Instance is null.
+// The advertising facade. So far it records what it is asked for (banner, interstitial) in the event
+// log and draws nothing; callers skip ads altogether when Instance is null.
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
 

@@ -179,6 +179,19 @@ TEST_F(GameFlow, EscapeIsIgnoredDuringASwitchAndReturnsToTheMenuFromARoom) {
     EXPECT_EQ(gm().GetGameState(), GameManager::STATE_READY);
 }
 
+TEST_F(GameFlow, ArrivingInRoomsFromFifteenOnEveryFifthShowsAnInterstitial) {
+    Launch();
+    EXPECT_EQ(Count("ad"), 2);  // the banner at launch, and the menu's interstitial
+    for (int room : {5, 10, 14, 15}) {
+        SCOPED_TRACE(room);
+        EventLog::Get().Clear();
+        EnterRoom(room);
+        EXPECT_EQ(Count("ad"), room == 15 ? 1 : 0);
+        gm().ShowMenu();
+        Run(1.2f);
+    }
+}
+
 TEST_F(GameFlow, ItemsFlyIntoFreeCellsAndAFullBarLeavesTheItemInTheRoom) {
     Launch();
     EnterRoom(1);
