@@ -70,7 +70,9 @@ private:
     std::unique_ptr<RenderBackend> render_;
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<Scene> scene_;
-    Camera world_{false}, ui_{true};
+    // The world camera stands back far enough that the parked room reads as a room through the doorway
+    // and a switch shows little empty space, yet the room being left still rushes past.
+    Camera world_{false, 10, -30}, ui_{true};
     std::map<int, std::string> scenes_;
     int sceneIndex_ = -1;
     int pendingScene_ = -1;

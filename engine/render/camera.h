@@ -1,5 +1,5 @@
 #pragma once
-// The two cameras. The world camera is a perspective camera looking along +z from z = -10, framing
+// The two cameras. The world camera is a perspective camera looking along +z (from z = -30 in the game), framing
 // 10 world units of height at z = 0; sprites are planes facing it, so perspective is a scale about the
 // screen centre. The UI camera is orthographic with the same framing at every depth.
 //
