@@ -110,7 +110,8 @@ void MenuLevelsContentController::Start() {
 
 void MenuLevelButton::Describe(TypeInfo<MenuLevelButton>& t) {
     t.Field("label", &MenuLevelButton::label).Field("background", &MenuLevelButton::background)
-        .Field("number", &MenuLevelButton::number).Field("levelName", &MenuLevelButton::levelName)
+        .Field("number", &MenuLevelButton::number).Field("lock", &MenuLevelButton::lock)
+        .Field("levelName", &MenuLevelButton::levelName)
         .Field("levelID", &MenuLevelButton::levelID);
 }
 
@@ -137,7 +138,7 @@ void MenuLevelButton::Update() {
         if (auto* s = background->GetComponent<SpriteRenderer>())
             s->SetSprite(locked ? "MenuLevelButtonDisabledBackground" : "MenuLevelButtonBackground");
     if (auto* press = GetComponent<UpDownButton>()) press->SetEnabled(!locked);
-    if (auto* lock = gameObject()->Find("Lock")) lock->SetActive(locked);
+    if (lock && lock->activeSelf() != locked) lock->SetActive(locked);
 }
 
 void MenuLevelButton::Click() {

@@ -63,6 +63,7 @@ public:
     Ref<TextLabel> label;   // holds levelName, or "@" when locked; never shown
     Ref<GameObject> background;
     Ref<TextLabel> number;  // the number the player sees (the label object stays hidden)
+    Ref<GameObject> lock;   // the padlock drawn over a locked button
 
     void RefreshLabel();
     void Start() override;

@@ -2,6 +2,8 @@
 // the end of the frame, Ref nulling, re-parenting, finding by path and by tag.
 #include <gtest/gtest.h>
 
+#include "tests/engine/event_trail.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,16 +18,8 @@
 namespace lumi {
 namespace {
 
-std::vector<std::string>& Events() {
-    static std::vector<std::string> events;
-    return events;
-}
-
-std::string Joined() {
-    std::string out;
-    for (auto& e : Events()) out += (out.empty() ? "" : " ") + e;
-    return out;
-}
+using test::Events;
+using test::Joined;
 
 // Records every hook as "Object.Hook".
 class Probe : public Component {

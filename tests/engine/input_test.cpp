@@ -3,6 +3,8 @@
 // cameras' screen/world round trips.
 #include <gtest/gtest.h>
 
+#include "tests/engine/event_trail.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,16 +20,8 @@
 namespace lumi {
 namespace {
 
-std::vector<std::string>& Events() {
-    static std::vector<std::string> events;
-    return events;
-}
-
-std::string Joined() {
-    std::string out;
-    for (auto& e : Events()) out += (out.empty() ? "" : " ") + e;
-    return out;
-}
+using test::Events;
+using test::Joined;
 
 class Watcher : public Component, public PointerHandler {
 public:

@@ -4,6 +4,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/inventory/PickedItem.h"
+#include "game/core/RoomHelpers.h"
 #include "game/rooms/rooms.h"
 
 namespace lumi {
@@ -38,7 +39,7 @@ void Door002Key::Describe(TypeInfo<Door002Key>& t) {
 
 void Door002Key::Update() {
     if (isUsed || transform().localPosition().x >= 2.3f) return;
-    if (auto* s = GetComponent<SpriteRenderer>()) s->SetSprite("key_2");
+    SetSprite(gameObject(), "key_2");
     isUsed = true;
 }
 
@@ -67,7 +68,7 @@ void Door003Button::Update() {
 void Door003Button::ClickButton() {
     if (!DoorClosed()) return;
     Play(&GameManager::sndBeep2);
-    if (auto* c = GetComponent<Collider2D>()) c->SetEnabled(false);
+    EnableCollider(gameObject(), false);
     SolveRoom(controller.Get(), 3);
 }
 
@@ -86,7 +87,7 @@ void Door003SwipePicture::OnCompleteStart() {
 void Door003SwipePicture::OnTweenEnd() {
     SetTutorialState(controller.Get(), 2);
     if (gameManager) PlayOnce(gameManager->sndTick);
-    if (auto* c = GetComponent<Collider2D>()) c->SetEnabled(false);
+    EnableCollider(gameObject(), false);
 }
 
 // ---- Room 004 ----
@@ -100,8 +101,8 @@ void Door004Sosige::CutSosige() {
     PickedItem* knife = UsingSelectedItem("Knife");
     if (!knife) return;
     Play(&GameManager::sndMagic);
-    if (auto* c = GetComponent<Collider2D>()) c->SetEnabled(false);
-    if (auto* s = GetComponent<SpriteRenderer>()) s->SetEnabled(false);
+    EnableCollider(gameObject(), false);
+    ShowRenderer(gameObject(), false);
     Tutorial(2);
     TransformItem(knife, "Sosige", "sosige", 4);
 }
@@ -111,14 +112,10 @@ void Door004Sosige::TakeSosige() {
     ConsumeSelectedItem();
     Tutorial(0);
     Play(&GameManager::sndTick);
-    if (dogSosije) {
-        if (auto* s = dogSosije->GetComponent<SpriteRenderer>()) s->SetEnabled(true);
-        if (auto* c = dogSosije->GetComponent<Collider2D>()) c->SetEnabled(false);
-    }
-    if (dog) {
-        if (auto* s = dog->GetComponent<SpriteRenderer>()) s->SetSprite("dog_2");
-        dog->transform().SetLocalPosition({1.3f, -1.7f, -2});
-    }
+    ShowRenderer(dogSosije.Get(), true);
+    EnableCollider(dogSosije.Get(), false);
+    SetSprite(dog.Get(), "dog_2");
+    if (dog) dog->transform().SetLocalPosition({1.3f, -1.7f, -2});
     SolveRoom(controller.Get(), 4, /*resetTutorial=*/false);
 }
 

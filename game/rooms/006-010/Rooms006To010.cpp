@@ -5,20 +5,10 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/inventory/PickedItem.h"
+#include "game/core/RoomHelpers.h"
 #include "game/rooms/rooms.h"
 
 namespace lumi {
-
-namespace {
-void EnableCollider(GameObject* o, bool on) {
-    if (!o) return;
-    if (auto* c = o->GetComponent<Collider2D>()) c->SetEnabled(on);
-}
-void ShowRenderer(GameObject* o, bool on) {
-    if (!o) return;
-    if (auto* s = o->GetComponent<SpriteRenderer>()) s->SetEnabled(on);
-}
-}  // namespace
 
 // ---- Room 006 ----
 

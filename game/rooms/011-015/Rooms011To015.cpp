@@ -9,23 +9,10 @@
 #include "engine/physics/collider.h"
 #include "engine/tween/tween.h"
 #include "game/inventory/PickedItem.h"
+#include "game/core/RoomHelpers.h"
 #include "game/rooms/rooms.h"
 
 namespace lumi {
-
-namespace {
-
-void EnableCollider(GameObject* o, bool on) {
-    if (o)
-        if (auto* c = o->GetComponent<Collider2D>()) c->SetEnabled(on);
-}
-
-void ShowSprite(GameObject* o, bool on) {
-    if (o)
-        if (auto* s = o->GetComponent<SpriteRenderer>()) s->SetEnabled(on);
-}
-
-}  // namespace
 
 // ---- Room 011 ----
 
@@ -61,7 +48,7 @@ void Door011Handler::TouchHandler() {
     if (UsingSelectedItem("HandlerItem")) {
         Play(&GameManager::sndTouch);
         ConsumeSelectedItem();
-        ShowSprite(gameObject(), true);
+        ShowRenderer(gameObject(), true);
         return;
     }
     if (UsingSelectedItem("Scrap")) {
@@ -245,7 +232,7 @@ void Door014Button::AddedButton() {
     Tutorial(5);
     Play(&GameManager::sndTouch);
     ConsumeSelectedItem();
-    ShowSprite(gameObject(), true);
+    ShowRenderer(gameObject(), true);
     if (auto* slide = GetComponent<Door014SlideButton>()) slide->SetEnabled(true);
     SetEnabled(false);
 }
@@ -275,7 +262,7 @@ void Door014Tape::Describe(TypeInfo<Door014Tape>& t) { t.Method("OnUp", &Door014
 
 void Door014Tape::OnUp() {
     if (!enabled()) return;
-    ShowSprite(gameObject(), true);
+    ShowRenderer(gameObject(), true);
     SetEnabled(false);
 }
 
@@ -335,7 +322,7 @@ void Door015Tip::ShowTip() {
     if (gameManager_) PlayOnce(gameManager_->sndPushToInventory);
     tween::LocalMove(gameObject(), {0, 0, 0}, 0.5f);
     tween::Scale(gameObject(), Vec3{1, 1, 0}, 0.5f);
-    ShowSprite(tip.Get(), true);
+    ShowRenderer(tip.Get(), true);
     EnableCollider(gameObject(), false);
     EnableCollider(closedBtn.Get(), true);
 }
@@ -347,7 +334,7 @@ void Door015Tip::HideTip() {
     Ref<Door015Tip> self(this);
     tween::LocalMove(gameObject(), startPos, 0.5f).OnComplete([self] {
         if (!self) return;
-        ShowSprite(self->tip.Get(), false);
+        ShowRenderer(self->tip.Get(), false);
         EnableCollider(self->gameObject(), true);
         EnableCollider(self->closedBtn.Get(), false);
         self->isShow = false;

@@ -1,0 +1,20 @@
+#include "game/core/RoomHelpers.h"
+
+#include "engine/physics/collider.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace lumi {
+
+void EnableCollider(GameObject* o, bool on) {
+    if (auto* c = o ? o->GetComponent<Collider2D>() : nullptr) c->SetEnabled(on);
+}
+
+void ShowRenderer(GameObject* o, bool on) {
+    if (auto* s = o ? o->GetComponent<SpriteRenderer>() : nullptr) s->SetEnabled(on);
+}
+
+void SetSprite(GameObject* o, const std::string& sprite) {
+    if (auto* s = o ? o->GetComponent<SpriteRenderer>() : nullptr) s->SetSprite(sprite);
+}
+
+}  // namespace lumi
