@@ -1,5 +1,8 @@
 #include "game/behaviours/FingerFollow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/engine.h"
 #include "engine/tween/tween.h"
 #include "game/core/GameManager.h"
@@ -10,6 +13,46 @@ namespace lumi {
 void FingerFollow::Describe(TypeInfo<FingerFollow>& t) {
     t.Field("uiManager", &FingerFollow::uiManager).Field("controller", &FingerFollow::controller)
         .Method("ButtonDown", &FingerFollow::ButtonDown).Method("ButtonRelease", &FingerFollow::ButtonRelease);
+}
+
+FollowRules FollowRules::Slide(const SlideDef& d) {
+    FollowRules s;
+    s.axis = d.axis;
+    s.clampAt = d.clampAt;
+    s.clampPosition = d.clampPosition;
+    s.endAt = d.endAt;
+    s.endBelow = d.endAt < d.clampAt;
+    s.clampAbove = s.endBelow;
+    s.restAt = d.restAt;
+    s.restTime = d.restTime;
+    return s;
+}
+
+FollowRules FollowRules::Turn(const TurnDef& d) {
+    FollowRules s;
+    s.axis = FollowAxis::Angle;
+    s.finger = d.finger;
+    s.divisor = d.divisor;
+    s.reversed = d.reversed;
+    s.clampAt = d.clampAt;
+    s.clampAxisOnly = !d.clampPosition;
+    s.clampPosition = d.clampPosition.value_or(Vec3{});
+    s.endAt = d.endAt;
+    s.endBelow = d.endAt < d.clampAt;
+    s.clampAbove = s.endBelow;
+    s.restAt = d.restAt;
+    s.restTime = d.restTime;
+    return s;
+}
+
+FollowRules FollowRules::Plane(const PlaneDef& d) {
+    FollowRules s;
+    s.axis = FollowAxis::Plane;
+    s.min = d.min;
+    s.max = d.max;
+    s.restPosition = d.restPosition;
+    s.restTime = d.restTime;
+    return s;
 }
 
 void FingerFollow::Start() { gameManager = FindGameManager(this); }
@@ -31,6 +74,7 @@ void FingerFollow::OnDisable() {
 void FingerFollow::ButtonDown() {
     if (!isBtnActive) Input::Get().OnInputUpdate.Add(this, [this] { UpdateBtnPosition(); });
     isBtnActive = true;
+    OnButtonDown();
     offset = {0, 0, 0};
     if (Rules().axis == FollowAxis::Angle) {
         offset = {0, 0, Moved()->transform().localEulerAngles().z - CalculateNewPos().z};
@@ -43,6 +87,7 @@ void FingerFollow::ButtonRelease() {
     if (!isBtnActive) return;
     Input::Get().OnInputUpdate.Remove(this);
     isBtnActive = false;
+    OnButtonRelease();
 }
 
 Vec3 FingerFollow::CalculateNewPos() const {
@@ -52,7 +97,7 @@ Vec3 FingerFollow::CalculateNewPos() const {
     FollowRules rules = Rules();
     if (rules.axis == FollowAxis::Angle) {
         // Degrees from pixels: the angle moves by finger pixels / divisor.
-        float pixels = rules.angleFromFingerY ? touch.y : touch.x;
+        float pixels = rules.finger == FollowFinger::Y ? touch.y : touch.x;
         float angle = pixels / rules.divisor * (rules.reversed ? -1.0f : 1.0f);
         return Vec3{0, 0, angle} + offset;
     }
@@ -63,29 +108,53 @@ Vec3 FingerFollow::CalculateNewPos() const {
     return Vec3{w.x, w.y, z} + offset;
 }
 
-float FingerFollow::AxisValue(Vec3 local) const {
-    return Rules().axis == FollowAxis::X ? local.x : local.y;
+float FingerFollow::SignedAngle(float degrees) {
+    float a = std::fmod(degrees, 360.0f);
+    if (a <= -180) a += 360;
+    if (a > 180) a -= 360;
+    return a;
+}
+
+float FingerFollow::Coordinate() const {
+    const Transform& t = Moved()->transform();
+    switch (Rules().axis) {
+        case FollowAxis::X: return t.localPosition().x;
+        case FollowAxis::Angle: return SignedAngle(t.localEulerAngles().z);
+        default: return t.localPosition().y;
+    }
 }
 
 void FingerFollow::ApplyClamp() {
     FollowRules s = Rules();
     if (!s.clamp) return;
     Transform& t = Moved()->transform();
+    if (s.axis == FollowAxis::Plane) {
+        Vec3 p = t.localPosition();
+        Vec3 held{std::clamp(p.x, s.min.x, s.max.x), std::clamp(p.y, s.min.y, s.max.y), p.z};
+        if (held.x != p.x || held.y != p.y) t.SetLocalPosition(held);
+        return;
+    }
+    float v = Coordinate();
+    if (!(s.clampAbove ? v > s.clampAt : v < s.clampAt)) return;
+    if (s.axis == FollowAxis::Angle) {
+        Vec3 e = t.localEulerAngles();
+        t.SetLocalEulerAngles({e.x, e.y, s.clampAt});
+        if (!s.clampAxisOnly) t.SetLocalPosition(s.clampPosition);
+        return;
+    }
     Vec3 local = t.localPosition();
-    float v = AxisValue(local);
-    if (s.clampAbove ? v > s.clampAt : v < s.clampAt) {
-        if (s.clampAxisOnly) {
-            (s.axis == FollowAxis::X ? local.x : local.y) = s.clampAt;
-            t.SetLocalPosition(local);
-        } else {
-            t.SetLocalPosition(s.clampPosition);
-        }
+    if (s.clampAxisOnly) {
+        (s.axis == FollowAxis::X ? local.x : local.y) = s.clampAt;
+        t.SetLocalPosition(local);
+    } else {
+        t.SetLocalPosition(s.clampPosition);
     }
 }
 
-bool FingerFollow::ReachedEnd(Vec3 local) const {
+bool FingerFollow::ReachedEnd() const {
     FollowRules s = Rules();
-    float v = AxisValue(local);
+    if (s.axis == FollowAxis::Plane) return false;
+    float v = Coordinate();
     return s.endBelow ? v <= s.endAt : v >= s.endAt;
 }
 
@@ -105,7 +174,7 @@ void FingerFollow::UpdateBtnPosition() {
         }
     }
     ApplyClamp();
-    if (ReachedEnd(t.localPosition())) Complete();
+    if (ReachedEnd()) Complete();
 }
 
 void FingerFollow::Complete() {
@@ -113,13 +182,30 @@ void FingerFollow::Complete() {
     if (gameManager) PlayOnce(gameManager->sndPushToInventory);
     SetTutorialState(controller.Get(), 0);
     OnCompleteStart();
-    Tween& tw = s.axis == FollowAxis::X ? tween::LocalMoveX(Moved(), s.restAt, s.restTime)
-                                        : tween::LocalMoveY(Moved(), s.restAt, s.restTime);
     Ref<FingerFollow> self(this);
-    tw.OnComplete([self] {
+    auto done = [self] {
         if (self) self->OnTweenEnd();
-    });
+    };
+    GameObject* moved = Moved();
+    switch (s.axis) {
+        case FollowAxis::X: tween::LocalMoveX(moved, s.restAt, s.restTime).OnComplete(done); break;
+        case FollowAxis::Y: tween::LocalMoveY(moved, s.restAt, s.restTime).OnComplete(done); break;
+        case FollowAxis::Angle: tween::RotateZ(moved, s.restAt, s.restTime).OnComplete(done); break;
+        case FollowAxis::Plane:
+            if (s.restPosition) {
+                tween::LocalMove(moved, *s.restPosition, s.restTime).OnComplete(done);
+            } else {
+                tween::Delay(this, 0).OnComplete(done);
+            }
+            break;
+    }
     SetEnabled(false);
+}
+
+void FlaggedFingerFollow::Describe(TypeInfo<FlaggedFingerFollow>& t) {
+    t.Inherit<FingerFollow>()
+        .Field("isActiveTop", &FlaggedFingerFollow::isActiveTop)
+        .Field("isActiveBottom", &FlaggedFingerFollow::isActiveBottom);
 }
 
 }  // namespace lumi

@@ -77,7 +77,8 @@ void Door003SwipePicture::Describe(TypeInfo<Door003SwipePicture>& t) {
 }
 
 FollowRules Door003SwipePicture::Rules() const {
-    return FollowRules::Slide(FollowAxis::Y, 0.54f, {-2.15f, 0.54f, -1}, 0.48f, -1.5f, 0.6f);
+    return FollowRules::Slide({.axis = FollowAxis::Y, .clampAt = 0.54f, .clampPosition = {-2.15f, 0.54f, -1},
+                               .endAt = 0.48f, .restAt = -1.5f, .restTime = 0.6f});
 }
 
 void Door003SwipePicture::OnCompleteStart() {

@@ -112,7 +112,8 @@ void Door007SlideWheel::OpenThisDoor() { SolveRoom(controller.Get(), 7, /*resetT
 void Door008SlideMagazine::Describe(TypeInfo<Door008SlideMagazine>& t) { t.Inherit<FingerFollow>(); }
 
 FollowRules Door008SlideMagazine::Rules() const {
-    return FollowRules::Slide(FollowAxis::X, 1.6f, {1.6f, -2.7f, -1}, 1.4f, 0, 0.6f);
+    return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = 1.6f, .clampPosition = {1.6f, -2.7f, -1},
+                               .endAt = 1.4f, .restAt = 0, .restTime = 0.6f});
 }
 
 void Door008SlideMagazine::OnTweenEnd() {
@@ -166,7 +167,8 @@ void Door009Leaves::Describe(TypeInfo<Door009Leaves>& t) {
 }
 
 FollowRules Door009Leaves::Rules() const {
-    return FollowRules::Slide(FollowAxis::X, 1.77f, {1.77f, -1.27f, -4}, 1.85f, 3.15f, 0.5f);
+    return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = 1.77f, .clampPosition = {1.77f, -1.27f, -4},
+                               .endAt = 1.85f, .restAt = 3.15f, .restTime = 0.5f});
 }
 
 void Door009Leaves::OnTweenEnd() {

@@ -19,7 +19,8 @@ namespace lumi {
 void Door011SlideMetal::Describe(TypeInfo<Door011SlideMetal>& t) { t.Inherit<FingerFollow>(); }
 
 FollowRules Door011SlideMetal::Rules() const {
-    return FollowRules::Slide(FollowAxis::X, -0.3f, {-0.3f, -1.8f, -1}, -0.8f, -4, 1);
+    return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = -0.3f, .clampPosition = {-0.3f, -1.8f, -1},
+                               .endAt = -0.8f, .restAt = -4, .restTime = 1});
 }
 
 void Door011SlideMetal::OnTweenEnd() {
@@ -243,7 +244,8 @@ void Door014SlideButton::Describe(TypeInfo<Door014SlideButton>& t) {
 }
 
 FollowRules Door014SlideButton::Rules() const {
-    return FollowRules::Slide(FollowAxis::Y, -1.8f, {1.48f, -1.8f, 0}, -1.6f, -0.8f, 0.5f);
+    return FollowRules::Slide({.axis = FollowAxis::Y, .clampAt = -1.8f, .clampPosition = {1.48f, -1.8f, 0},
+                               .endAt = -1.6f, .restAt = -0.8f, .restTime = 0.5f});
 }
 
 void Door014SlideButton::OnTweenEnd() {
