@@ -15,6 +15,9 @@
 #include "game/menu/SceneStarter.h"
 #include "game/rooms/rooms.h"
 #include "game/text/Translations.h"
+#include "game/behaviours/DragBehaviours.h"
+#include "game/behaviours/GestureBehaviours.h"
+#include "game/behaviours/MotionBehaviours.h"
 #include "game/behaviours/TutorialGuide.h"
 
 namespace lumi {
@@ -51,6 +54,14 @@ void RegisterGameTypes() {
     r.Register<DontDestroyObject>("DontDestroyObject");
     r.Register<TranslationLoader>("TranslationLoader");
     r.Register<TutorialGuide>("TutorialGuide");
+    r.Register<DragBehaviours>("DragBehaviours");
+    r.Register<FreeDragBehaviours>("FreeDragBehaviours");
+    r.Register<SlideBehaviours>("SlideBehaviours");
+    r.Register<RotateBehaviour>("RotateBehaviour");
+    r.Register<ScrubBehaviour>("ScrubBehaviour");
+    r.Register<TiltBehaviours>("TiltBehaviours");
+    r.Register<ShakePhoneBehaviours>("ShakePhoneBehaviours");
+    r.Register<ValueBehaviours>("ValueBehaviours");
     RegisterKeyboardTypes(r);
     RegisterRoomTypes(r);
 }
