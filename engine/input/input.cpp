@@ -107,6 +107,8 @@ void Input::Feed(const PlatformInput& raw, int screenHeight) {
     }
     acceleration_ = accelOverride_ ? accelOverrideValue_ : Vec3{raw.tiltX, raw.tiltY, raw.tiltZ};
     shake_ = raw.shake;
+    // A shake key press is a jolt: the reading swells along gravity for that frame, as a phone's would.
+    if (shake_) acceleration_ = acceleration_ * kShakeJolt;
     back_ = raw.back;
 }
 

@@ -95,6 +95,7 @@ private:
 class Input {
 public:
     static Input& Get();
+    static constexpr float kShakeJolt = 2.5f;  // times the resting reading during a shake frame
 
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
