@@ -110,6 +110,7 @@ void Input::Feed(const PlatformInput& raw, int screenHeight) {
     // A shake key press is a jolt: the reading swells along gravity for that frame, as a phone's would.
     if (shake_) acceleration_ = acceleration_ * kShakeJolt;
     back_ = raw.back;
+    screenshot_ = raw.screenshot;
 }
 
 void Input::RaiseBindings(const std::vector<Clickable::Binding>& bindings) {

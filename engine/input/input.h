@@ -104,6 +104,7 @@ public:
     Vec3 acceleration() const { return acceleration_; }
     bool shakeThisFrame() const { return shake_; }
     bool backPressed() const { return back_; }
+    bool screenshotPressed() const { return screenshot_; }
 
     // Per-frame input update of the UI toolkit (after the events of the frame).
     Callbacks OnInputUpdate;
@@ -137,7 +138,7 @@ private:
     Vec3 acceleration_{0, 0, -1};
     bool accelOverride_ = false;
     Vec3 accelOverrideValue_{0, 0, -1};
-    bool shake_ = false, back_ = false;
+    bool shake_ = false, back_ = false, screenshot_ = false;
 };
 
 }  // namespace lumi

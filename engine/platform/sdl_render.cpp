@@ -88,6 +88,7 @@ private:
 
 class WindowBackend final : public SdlBackend {
 public:
+    void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
     WindowBackend(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer, bool sensorsUp)
         : width_(options.width),
           height_(options.height),
@@ -131,7 +132,7 @@ public:
     }
 
     void PollInput(PlatformInput& input) override {
-        input.quit = input.back = input.shake = false;
+        input.quit = input.back = input.shake = input.screenshot = false;
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e, input);
         pointers_.Collect(input.touches);
@@ -209,6 +210,7 @@ private:
             if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
                 input.back = true;
             if (e.key.keysym.scancode == SDL_SCANCODE_S) input.shake = true;
+            if (e.key.keysym.scancode == SDL_SCANCODE_F12) input.screenshot = true;
             break;
         // Mouse coordinates arrive in logical pixels already: the renderer's logical size maps them.
         // Mouse events SDL makes up from touches are dropped; the finger events carry those.
@@ -306,6 +308,12 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options,
         return fail(message);
     }
     SDL_SetWindowMinimumSize(window, std::max(1, options.width / 4), std::max(1, options.height / 4));
+    if (!options.iconFile.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     Uint32 flags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
     if (!renderer && flags) renderer = SDL_CreateRenderer(window, -1, 0);  // some drivers cannot vsync
