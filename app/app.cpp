@@ -5,6 +5,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/driver.h"
@@ -132,6 +133,10 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
     SetVerboseLog(opt.verbose);
+    if (!opt.resources.empty() && !std::filesystem::is_directory(opt.resources)) {
+        std::fprintf(stderr, "lumivale: --resources %s is not a folder\n", opt.resources.c_str());
+        return 2;
+    }
 
     std::unique_ptr<RenderBackend> render;
     std::unique_ptr<AudioBackend> audio;
@@ -225,8 +230,9 @@ int RunApp(int argc, char** argv) {
     if (!opt.screenshot.empty()) {
         engine.render()->FinishSprites();
         engine.Draw();
-        if (!engine.render()->SavePng(opt.screenshot)) {
-            std::fprintf(stderr, "lumivale: could not write %s\n", opt.screenshot.c_str());
+        std::string why;
+        if (!engine.render()->SavePng(opt.screenshot, &why)) {
+            std::fprintf(stderr, "lumivale: could not write %s: %s\n", opt.screenshot.c_str(), why.c_str());
             return 1;
         }
     }
@@ -234,6 +240,11 @@ int RunApp(int argc, char** argv) {
         std::printf("lumivale: ran %ld headless frames (%.2f s of game time), scene %d, %d error(s)%s%s\n", ran,
                     ran * Time::kFixedStep, engine.sceneIndex(), ErrorCount(),
                     opt.screenshot.empty() ? "" : ", saved ", opt.screenshot.c_str());
+    // A broken template or resource folder is a failed run, whatever else went well.
+    if (ErrorCount() > 0) {
+        if (!opt.headless) std::fprintf(stderr, "lumivale: %d error(s) during the run\n", ErrorCount());
+        return 1;
+    }
     return 0;
 }
 

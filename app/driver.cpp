@@ -901,7 +901,8 @@ struct ScriptDriver::Impl {
             r->FinishSprites();
             engine.Draw();
             std::string path = (fs::path(outDir) / (w[1] + ".png")).string();
-            if (!r->SavePng(path)) throw Failure{"could not write " + path};
+            std::string why;
+            if (!r->SavePng(path, &why)) throw Failure{"could not write " + path + ": " + why};
         } else if (cmd == "expect") {
             std::vector<std::string> cond(w.begin() + 1, w.end());
             SoundWindow(cond);

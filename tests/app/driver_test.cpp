@@ -3,6 +3,7 @@
 // tests/play/driver/*.play (run by play_test.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -170,8 +171,8 @@ TEST(AppOptions, BadArgumentsAreRefusedWithTheReason) {
         AppOptions o;
         std::string error;
         bool ok = ParseAppOptions(static_cast<int>(argv.size()), argv.data(), o, &error);
-        EXPECT_EQ(ok, std::string(c.error).empty()) << c.args[0] << ": " << error;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.args[0] << ": " << error;
+        EXPECT_EQ(ok, std::string(c.error).empty()) << c.args.back() << ": " << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.args.back() << ": " << error;
     }
     AppOptions o;
     std::vector<std::string> args{"lumivale", "--size", "180x320"};
@@ -180,6 +181,39 @@ TEST(AppOptions, BadArgumentsAreRefusedWithTheReason) {
     ASSERT_TRUE(ParseAppOptions(3, argv.data(), o, nullptr));
     EXPECT_EQ(o.width, 180);
     EXPECT_EQ(o.height, 320);
+}
+
+// Runs that go wrong end with a non-zero code and say why in one line.
+TEST(AppRun, FailedRunsExitNonZeroAndSayWhyOnce) {
+    fs::path dir = fs::temp_directory_path() / ("lumi-app-run-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "empty");
+    const std::string data = (dir / "data").string(), empty = (dir / "empty").string(),
+                      unwritable = (dir / "no_such_dir" / "shot.png").string();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;  // a part of the one line on stderr
+    } cases[] = {
+        {{"--resources", (dir / "missing").string()}, 2, "is not a folder"},
+        {{"--resources", empty, "--frames", "2"}, 1, "no such template"},
+        {{"--resources", LUMI_RESOURCE_DIR, "--screenshot", unwritable}, 1, "could not write"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"lumivale", "--headless", "--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        int code = RunApp(static_cast<int>(argv.size()), argv.data());
+        std::string err = ::testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, c.code) << c.args.back() << ": " << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.args.back() << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.args.back() << ": " << err;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
