@@ -61,6 +61,12 @@ TEST_F(DriverTest, FailingLinesSayWhatWasExpectedAndWhatWasThere) {
         {"notify {oops", 1, "expected a JSON object"},
         {"expect pos Puck ≈ 1", 1, "write pos SEL.x|y|z ≈ V"},
         {"until door == opened", 1, "until needs the seconds to wait last"},
+        {"expect rot Sign ≈ 1", 1, "write rot SEL.x|y|z ≈ V"},
+        {"expect scale Puck.w ≈ 1", 1, "write scale SEL.x|y|z ≈ V"},
+        {"expect state Sign = Lit", 1, "write state SEL == NAME"},
+        {"expect exists Sign == maybe", 1, "expected true or false, got \"maybe\""},
+        {"expect ads popup asked == 1", 1, "expected interstitial, banner or video"},
+        {"expect ads video seen == 1", 1, "expected asked or shown"},
         // order of commands
         {"tap Button", 1, "tap needs the game running (add start before it)"},
         {"start\npref Seed = 1", 2, "pref must come before start"},
@@ -97,6 +103,15 @@ TEST_F(DriverTest, FailingLinesSayWhatWasExpectedAndWhatWasThere) {
         {"start\nexpect pos Puck.x ≈ 3", 2, "expected 3, got 1"},
         {"start\nexpect alpha Button ≈ 0.5", 2, "expected 0.5, got 1"},
         {"start\nexpect errors == 1", 2, "expected 1, got 0"},
+        {"start\nexpect rot Sign.z ≈ 30", 2, "expected 30, got -30"},
+        {"start\nexpect scale Puck.y ≈ 1", 2, "expected 1, got 0.6"},
+        {"start\nexpect state Button == Lit", 2, "\"Button\" has no animator"},
+        {"start\nexpect state Sign#Glo == Lit", 2, "has no layer \"Glo\" (layers: Glow"},
+        {"start\nexpect state Sign#3 == Lit", 2, "has no layer \"3\""},
+        {"start\nexpect state Sign == Lit", 2, "expected Lit, got Dark"},
+        {"start\nexpect exists Ghost == true", 2, "expected true, got false"},
+        {"start\nexpect exists @DriverBord == false", 2, "unknown component type \"DriverBord\""},
+        {"start\ntap AdSpot\nexpect ads video shown == 1", 3, "expected 1, got 0"},
     };
     for (const auto& c : cases) {
         ScriptResult r = Run(c.script);
