@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -81,6 +82,16 @@ void BM_ClipLoudnessSpread(benchmark::State& state) {
     state.counters["quietest_db"] = lo;
     state.counters["loudest_db"] = hi;
     state.counters["spread_db"] = hi - lo;
+    // A plainer second opinion: the level of each clip over its whole length.
+    double rmsLo = 1e9, rmsHi = -1e9;
+    for (const auto& c : clips) {
+        double sum = 0;
+        for (int16_t v : c) sum += double(v) * v;
+        double db = 10 * std::log10(sum / double(c.size()) / (32768.0 * 32768.0));
+        rmsLo = std::min(rmsLo, db);
+        rmsHi = std::max(rmsHi, db);
+    }
+    state.counters["rms_spread_db"] = rmsHi - rmsLo;
 }
 
 // What the post-mix hook adds to each 1024-frame stereo buffer.
