@@ -165,6 +165,10 @@ int RunApp(int argc, char** argv) {
     }
     std::string resources = opt.resources.empty() ? DefaultResourceDir() : opt.resources;
     SetVerboseLog(opt.verbose);
+    if (!opt.resources.empty() && !std::filesystem::is_directory(opt.resources)) {
+        std::fprintf(stderr, "lumivale: --resources %s is not a folder\n", opt.resources.c_str());
+        return 2;
+    }
     LogInfo("resources from " + resources);
 
     std::unique_ptr<RenderBackend> render;
@@ -272,8 +276,9 @@ int RunApp(int argc, char** argv) {
     if (!opt.screenshot.empty()) {
         engine.render()->FinishSprites();
         engine.Draw();
-        if (!engine.render()->SavePng(opt.screenshot)) {
-            std::fprintf(stderr, "lumivale: could not write %s\n", opt.screenshot.c_str());
+        std::string why;
+        if (!engine.render()->SavePng(opt.screenshot, &why)) {
+            std::fprintf(stderr, "lumivale: could not write %s: %s\n", opt.screenshot.c_str(), why.c_str());
             return 1;
         }
     }
@@ -281,6 +286,11 @@ int RunApp(int argc, char** argv) {
         std::printf("lumivale: ran %ld headless frames (%.2f s of game time), scene %d, %d error(s)%s%s\n", ran,
                     ran * Time::kFixedStep, engine.sceneIndex(), ErrorCount(),
                     opt.screenshot.empty() ? "" : ", saved ", opt.screenshot.c_str());
+    // A broken template or resource folder is a failed run, whatever else went well.
+    if (ErrorCount() > 0) {
+        if (!opt.headless) std::fprintf(stderr, "lumivale: %d error(s) during the run\n", ErrorCount());
+        return 1;
+    }
     return 0;
 }
 

@@ -45,7 +45,8 @@ public:
     virtual void Present(const DrawList& list) = 0;
     // Offscreen only: finish every queued raster and upload it (used before screenshots).
     virtual void FinishSprites() = 0;
-    virtual bool SavePng(const std::string& path) = 0;
+    // False with the reason in *error (the caller tells it once).
+    virtual bool SavePng(const std::string& path, std::string* error = nullptr) = 0;
     // Colour of a pixel of the last presented frame as 0xRRGGBBAA.
     virtual uint32_t ReadPixel(int x, int y) = 0;
     // Events of the window since the last call (offscreen: nothing).

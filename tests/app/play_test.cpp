@@ -16,6 +16,7 @@
 #include "app/script_hooks.h"
 #include "tests/app/gallery_scene.h"
 #include "engine/audio/audio.h"
+#include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "engine/core/probes.h"
 #include "engine/input/input.h"
@@ -72,6 +73,10 @@ public:
         Prefs::SetInt("HeldTenths", static_cast<int>(std::lround(held_ * 10)));
     }
     void Select(const std::string& item) { selected = item; }
+    // As the game's ads facade records a request: shown when the script made that kind ready.
+    void AskAd(const std::string& kind) {
+        EventLog::Get().Record("ad", {{"kind", kind}, {"shown", Prefs::GetInt("Ads_" + kind) == 1}});
+    }
     void Report(const std::string& text) { SetText(status, text); }
 
     static void Describe(TypeInfo<DriverBoard>& t) {
@@ -80,7 +85,7 @@ public:
             .Field("langText", &DriverBoard::langText).Field("count", &DriverBoard::count)
             .Method("Add", &DriverBoard::Add).Method("OpenLink", &DriverBoard::OpenLink)
             .Method("LampOn", &DriverBoard::LampOn).Method("LampOff", &DriverBoard::LampOff)
-            .Method("Select", &DriverBoard::Select);
+            .Method("Select", &DriverBoard::Select).Method("AskAd", &DriverBoard::AskAd);
     }
 
 private:
