@@ -17,4 +17,10 @@ void SetSprite(GameObject* o, const std::string& sprite) {
     if (auto* s = o ? o->GetComponent<SpriteRenderer>() : nullptr) s->SetSprite(sprite);
 }
 
+void RasteriseForCloseUp(GameObject* closeUp) {
+    if (!closeUp) return;
+    if (auto* s = closeUp->GetComponent<SpriteRenderer>()) s->rasterSize = s->size;
+    for (GameObject* child : closeUp->Children()) RasteriseForCloseUp(child);
+}
+
 }  // namespace lumi
