@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/templates/template.h"
 
 namespace lumi {
 
@@ -19,7 +20,12 @@ void SetSprite(GameObject* o, const std::string& sprite) {
 
 void RasteriseForCloseUp(GameObject* closeUp) {
     if (!closeUp) return;
-    if (auto* s = closeUp->GetComponent<SpriteRenderer>()) s->rasterSize = s->size;
+    if (auto* s = closeUp->GetComponent<SpriteRenderer>()) {
+        s->rasterSize = s->size;
+        // Asked for now, so the first frame of the zoom finds them ready even if it starts hidden.
+        TemplateLibrary& lib = TemplateLibrary::Get();
+        if (lib.onSpritesNeeded && !s->sprite.empty()) lib.onSpritesNeeded(lib.SpriteFile(s->folder, s->sprite), s->size);
+    }
     for (GameObject* child : closeUp->Children()) RasteriseForCloseUp(child);
 }
 

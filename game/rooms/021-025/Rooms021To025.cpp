@@ -250,6 +250,7 @@ void Door023Field::Describe(TypeInfo<Door023Field>& t) {
 void Door023Field::Start() {
     RoomScript::Start();
     startPos = transform().localPosition();
+    RasteriseForCloseUp(plase.Get());
 }
 
 void Door023Field::Show() {
@@ -264,6 +265,7 @@ void Door023Field::Show() {
         if (!self) return;
         for (const Ref<Door023RotatePart>& part : self->parts)
             if (part) part->CheckPosition();
+
     });
     plase->SetActive(true);
 }
