@@ -2,51 +2,23 @@
 // the cases read the turned parts' transforms after exact finger moves.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
+#include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
-#include "app/driver.h"
-#include "engine/engine.h"
-#include "engine/platform/platform.h"
 #include "game/behaviours/FingerFollow.h"
-#include "game/core/GameManager.h"
-#include "game/game_setup.h"
 #include "game/rooms/021-025/Rooms021To025.h"
+#include "tests/rooms/game_script.h"
 
 namespace lumi {
 namespace {
 
-namespace fs = std::filesystem;
-
 class Rooms021To025 : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lumi-rooms21-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        EngineConfig config;
-        config.width = 180;
-        config.height = 320;
-        config.dataDir = (dir_ / "data").string();
-        config.resourceDir = LUMI_RESOURCE_DIR;
-        config.drawEveryFrame = false;
-        engine_ = std::make_unique<Engine>(config, CreateOffscreenBackend(180, 320), CreateSilentAudio());
-        driver_ = std::make_unique<ScriptDriver>(*engine_);
-        driver_->onStart = [](Engine& e) {
-            RegisterGameTypes();
-            SetupGame(e);
-        };
-    }
-    void TearDown() override {
-        driver_.reset();
-        engine_.reset();
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { game_ = std::make_unique<GameScript>("rooms21-25"); }
+    void TearDown() override { game_.reset(); }
 
     void Run(const std::string& text) {
-        ScriptResult r = driver_->RunText(text, "rooms021_025", "");
+        ScriptResult r = game_->Run(text);
         ASSERT_TRUE(r.ok) << r.Text();
     }
     void Enter(int room) {
@@ -54,18 +26,12 @@ protected:
         Run("pref LastOpenedRoomID = " + n + "\npref Room0" + n + "State = 1\nstart\nwait 1\ntap Continue\nuntil room == " +
             n + " 3\nwait 0.5\n");
     }
-    GameObject* Find(const std::string& path) const {
-        GameObject* room = GameManager::Instance ? GameManager::Instance->GetActiveRoom() : nullptr;
-        return room ? room->Find(path) : nullptr;
-    }
     // World units on the object's plane for a number of screen pixels.
-    float Units(GameObject* o, float pixels) const {
-        return pixels / engine_->worldCamera().PixelsPerUnit(o->transform().position().z);
+    float Units(GameObject* o, float pixels) {
+        return pixels / game_->engine().worldCamera().PixelsPerUnit(o->transform().position().z);
     }
 
-    fs::path dir_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<ScriptDriver> driver_;
+    std::unique_ptr<GameScript> game_;
 };
 
 // One finger move of a single frame, so the board reads exactly the angle of that move.
@@ -79,7 +45,7 @@ TEST_F(Rooms021To025, TheCupboardBoardIsFreedOnlyBetween18And25DegreesClockwise)
         SCOPED_TRACE(c.pixels);
         ASSERT_NO_FATAL_FAILURE(Enter(21));
         ASSERT_NO_FATAL_FAILURE(Run("tap Cabinet\nwait 0.6\n"));
-        GameObject* board = Find("Cupboard/Board");
+        GameObject* board = GameScript::InRoom("Cupboard/Board");
         ASSERT_TRUE(board);
         char move[96];
         std::snprintf(move, sizeof move, "drag Cupboard/Board 0 %.4f 0.016\n", -Units(board, c.pixels));
@@ -95,7 +61,7 @@ TEST_F(Rooms021To025, TheCupboardBoardIsFreedOnlyBetween18And25DegreesClockwise)
 TEST_F(Rooms021To025, AWireTileThatStopsNearAQuarterIsSnappedToIt) {
     ASSERT_NO_FATAL_FAILURE(Enter(23));
     ASSERT_NO_FATAL_FAILURE(Run("tap Panel\nwait 0.7\n"));
-    GameObject* tile = Find("Plase/Tile5");
+    GameObject* tile = GameScript::InRoom("Plase/Tile5");
     ASSERT_TRUE(tile);
     auto* part = tile->GetComponent<Door023RotatePart>();
     // Knocked a degree off straight: the quarter turn ends at 89, which reads as 90.
