@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/physics/collider.h"
+#include "engine/render/particles.h"
 #include "engine/tween/tween.h"
 #include "game/behaviours/BehaviourClips.h"
 #include "game/core/RoomHelpers.h"
@@ -184,15 +185,17 @@ void Door021OpenThisDoor::OpenThisDoor() {
 // ---- Room 022 ----
 
 void Door022Box::Describe(TypeInfo<Door022Box>& t) {
-    t.Inherit<RoomScript>().Field("leverItem", &Door022Box::leverItem).Method("TouchBox", &Door022Box::TouchBox);
+    t.Inherit<RoomScript>().Field("leverItem", &Door022Box::leverItem).Field("chips", &Door022Box::chips)
+        .Method("TouchBox", &Door022Box::TouchBox);
 }
 
 void Door022Box::TouchBox() {
     if (!enabled() || !UsingSelectedItem("Hummer")) return;
     Play(&GameManager::sndBlow);
     ++i;
-    // Each blow shakes the boards.
+    // Each blow shakes the boards and knocks splinters off.
     tween::ShakeScale(gameObject(), 0.25f, 0.12f, 12, 90, true);
+    if (chips) chips->Burst(14);
     if (i == 1) {
         SetSprite(gameObject(), "broken-door");
         return;

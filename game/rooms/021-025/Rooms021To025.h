@@ -82,9 +82,12 @@ public:
 
 // ---- Room 022: two hammer blows open the box, the lever goes into its slot and is pulled ----
 
+class ParticleEmitter;
+
 class Door022Box : public RoomScript {
 public:
     Ref<GameObject> leverItem;
+    Ref<ParticleEmitter> chips;  // the splinters each blow knocks off
     void TouchBox();
     static void Describe(TypeInfo<Door022Box>& t);
 
