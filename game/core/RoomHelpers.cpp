@@ -9,6 +9,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/time/time.h"
+#include "engine/templates/template.h"
 
 namespace lumi {
 
@@ -52,6 +53,17 @@ void Puff(GameObject* o, int count) {
     if (!o) return;
     o->SetActive(true);
     if (auto* e = o->GetComponent<ParticleEmitter>()) e->Burst(count);
+}
+
+void RasteriseForCloseUp(GameObject* closeUp) {
+    if (!closeUp) return;
+    if (auto* s = closeUp->GetComponent<SpriteRenderer>()) {
+        s->rasterSize = s->size;
+        // Asked for now, so the first frame of the zoom finds them ready even if it starts hidden.
+        TemplateLibrary& lib = TemplateLibrary::Get();
+        if (lib.onSpritesNeeded && !s->sprite.empty()) lib.onSpritesNeeded(lib.SpriteFile(s->folder, s->sprite), s->size);
+    }
+    for (GameObject* child : closeUp->Children()) RasteriseForCloseUp(child);
 }
 
 }  // namespace lumi

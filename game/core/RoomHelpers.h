@@ -7,6 +7,9 @@ namespace lumi {
 void EnableCollider(GameObject* o, bool on);
 void ShowRenderer(GameObject* o, bool on);
 void SetSprite(GameObject* o, const std::string& sprite);
+// A close-up that starts as a thumbnail is read at full size (scale 1): rasterise its sprites, and its
+// children's, for that size rather than the thumbnail's.
+void RasteriseForCloseUp(GameObject* closeUp);
 
 // Turns `o` so it points at the finger: its world z angle becomes ±(the angle between +x and the way
 // from `o` to the pointer) + restAngle, + when the pointer is above. False (and no turn) when the

@@ -7,6 +7,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms006To010(r);
     RegisterRooms011To015(r);
     RegisterRooms016To020(r);
+    RegisterRooms021To025(r);
 }
 
 }  // namespace lumi

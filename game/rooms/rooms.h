@@ -9,5 +9,6 @@ void RegisterRooms001To005(TypeRegistry& r);
 void RegisterRooms006To010(TypeRegistry& r);
 void RegisterRooms011To015(TypeRegistry& r);
 void RegisterRooms016To020(TypeRegistry& r);
+void RegisterRooms021To025(TypeRegistry& r);
 
 }  // namespace lumi
