@@ -59,6 +59,8 @@ void TutorialGuide::Update() {
     else if (gesture == "rub") move = {0.25f * std::sin(phase * 4 * 3.14159f), 0, 0};
     else if (gesture == "turn") move = {0.4f * std::cos(phase * 6.2832f) - 0.4f, 0.4f * std::sin(phase * 6.2832f), 0};
     float press = gesture == "tap" ? 1 - 0.15f * std::sin(phase * 3.14159f) : 1;
+    // A hold: the finger goes down and stays pressed for most of the beat.
+    if (gesture == "hold") press = phase < 0.15f ? 1 - phase : 0.85f;
     hand->transform().SetPosition(tip + move);
     hand->transform().SetLocalScale({press, press, 1});
 }
