@@ -132,15 +132,10 @@ void Door013Handler::OnRelease() {
 void Door013Handler::Update() {
     if (!isUsed) return;
     prePos = transform().localEulerAngles().z;
-    const Camera& cam = Engine::Current()->worldCamera();
-    Vec3 pivot = transform().position();
-    Vec2 pointer = Input::Get().mousePosition();
-    mousePosition = cam.ScreenToWorldPoint({pointer.x, pointer.y, pivot.z - cam.z()});
-    float dx = mousePosition.x - pivot.x, dy = mousePosition.y - pivot.y;
-    if (dx == 0 && dy == 0) return;
-    angle = std::atan2(std::fabs(dy), dx) * 180.0f / kPi;
-    // The lever hangs down at rest (z 0), so pointing it at the finger is ±angle + 90.
-    transform().SetEulerAngles({0, 0, (mousePosition.y > pivot.y ? angle : -angle) + 90});
+    auto aim = AimAtFinger(gameObject());
+    if (!aim) return;
+    mousePosition = aim->finger;
+    angle = aim->angle;
     if (transform().localEulerAngles().z == prePos) return;
     for (SpriteRenderer* s : {bg2.Get(), door2.Get()})
         if (s) s->SetAlpha(std::min(1.0f, s->alpha() + Time::deltaTime));
@@ -232,10 +227,7 @@ void Door014Button::AddedButton() {
     if (!enabled() || !UsingSelectedItem("ButtonItem")) return;
     Tutorial(5);
     Play(&GameManager::sndTouch);
-    ConsumeSelectedItem();
-    ShowRenderer(gameObject(), true);
-    if (auto* slide = GetComponent<Door014SlideButton>()) slide->SetEnabled(true);
-    SetEnabled(false);
+    MountSelectedItem(this, GetComponent<Door014SlideButton>());
 }
 
 void Door014SlideButton::Describe(TypeInfo<Door014SlideButton>& t) {

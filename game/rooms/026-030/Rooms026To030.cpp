@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/render/camera.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/core/RoomHelpers.h"
@@ -338,10 +336,7 @@ void Door030Handler::Describe(TypeInfo<Door030Handler>& t) {
 void Door030Handler::AddedHandler() {
     if (!enabled() || !UsingSelectedItem("HandlerItem")) return;
     Tutorial(6);
-    ConsumeSelectedItem();
-    ShowRenderer(gameObject(), true);
-    if (auto* turn = GetComponent<Door030MoveHandler>()) turn->SetEnabled(true);
-    SetEnabled(false);
+    MountSelectedItem(this, GetComponent<Door030MoveHandler>());
 }
 
 void Door030MoveHandler::Describe(TypeInfo<Door030MoveHandler>& t) {
@@ -371,15 +366,10 @@ void Door030MoveHandler::OnRelease() {
 void Door030MoveHandler::Update() {
     if (!isUsed) return;
     prePos = transform().localEulerAngles().z;
-    const Camera& cam = Engine::Current()->worldCamera();
-    Vec3 pivot = transform().position();
-    Vec2 pointer = Input::Get().mousePosition();
-    mousePosition = cam.ScreenToWorldPoint({pointer.x, pointer.y, pivot.z - cam.z()});
-    float dx = mousePosition.x - pivot.x, dy = mousePosition.y - pivot.y;
-    if (dx == 0 && dy == 0) return;
-    angle = std::atan2(std::fabs(dy), dx) * 180.0f / kPi;
-    // The crank hangs down at z 0, so pointing it at the finger is ±angle + 90.
-    transform().SetEulerAngles({0, 0, pivot.y < mousePosition.y ? angle + 90 : 90 - angle});
+    auto aim = AimAtFinger(gameObject());
+    if (!aim) return;
+    mousePosition = aim->finger;
+    angle = aim->angle;
     float now = transform().localEulerAngles().z;
     if (now == prePos || !leftDoor || !rightDoor) return;
     float step = now > prePos ? Time::deltaTime : -Time::deltaTime;
