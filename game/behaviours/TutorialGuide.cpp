@@ -12,25 +12,31 @@ void TutorialGuide::Describe(TypeInfo<TutorialGuide>& t) {
         .Field("gestures", &TutorialGuide::gestures);
 }
 
-GameObject* TutorialGuide::CurrentTarget() const {
+int TutorialGuide::StepIndex() const {
     auto* animator = GetComponent<Animator>();
-    if (!animator || transform().localPosition().x >= 10) return nullptr;
+    if (!animator) return -1;
     int state = animator->GetInteger("State");
-    for (size_t i = 0; i < states.size() && i < targets.size(); ++i)
-        if (states[i] == state) {
-            GameObject* t = targets[i].Get();
-            return t && t->activeInHierarchy() ? t : nullptr;
-        }
-    return nullptr;
+    // A step listed more than once (several alike objects) goes to the first of them still active.
+    int first = -1;
+    for (size_t i = 0; i < states.size() && i < targets.size(); ++i) {
+        if (states[i] != state) continue;
+        GameObject* t = targets[i].Get();
+        if (t && t->activeInHierarchy()) return static_cast<int>(i);
+        if (first < 0) first = static_cast<int>(i);
+    }
+    return first;
+}
+
+GameObject* TutorialGuide::CurrentTarget() const {
+    if (transform().localPosition().x >= 10) return nullptr;
+    int i = StepIndex();
+    GameObject* t = i >= 0 ? targets[i].Get() : nullptr;
+    return t && t->activeInHierarchy() ? t : nullptr;
 }
 
 GameObject* TutorialGuide::StepTarget() const {
-    auto* animator = GetComponent<Animator>();
-    if (!animator) return nullptr;
-    int state = animator->GetInteger("State");
-    for (size_t i = 0; i < states.size() && i < targets.size(); ++i)
-        if (states[i] == state) return targets[i].Get();
-    return nullptr;
+    int i = StepIndex();
+    return i >= 0 ? targets[i].Get() : nullptr;
 }
 
 void TutorialGuide::Update() {
@@ -39,9 +45,8 @@ void TutorialGuide::Update() {
     if (hand->activeSelf() != (target != nullptr)) hand->SetActive(target != nullptr);
     if (!target) return;
     clock_ += Time::deltaTime;
-    std::string gesture = "tap";
-    for (size_t i = 0; i < states.size() && i < gestures.size(); ++i)
-        if (states[i] == GetComponent<Animator>()->GetInteger("State")) gesture = gestures[i];
+    int step = StepIndex();
+    std::string gesture = step >= 0 && step < static_cast<int>(gestures.size()) ? gestures[step] : "tap";
     // The hand is drawn by the UI camera, above everything: put it where the target shows on screen.
     Engine* engine = Engine::Current();
     if (!engine) return;
