@@ -40,6 +40,7 @@ constexpr float kSwipeSeconds = 0.25f;
 constexpr float kRubUnits = 0.15f;
 constexpr float kRubHertz = 3.0f;
 constexpr float kRubMinPixels = 10.0f;
+constexpr float kTurnUnits = 0.45f;  // radius of the finger's circle round a crank
 constexpr int kMaxSimilar = 8;
 
 struct Line {
@@ -837,6 +838,7 @@ struct ScriptDriver::Impl {
         if (cmd == "hold" || cmd == "rub") return need(3, 3, "hold SEL SECONDS"), number(2);
         if (cmd == "drag") return need(4, 5, "drag SEL DX DY [SECONDS]"), signedNumber(2), signedNumber(3), number(4);
         if (cmd == "drag-to") return need(3, 4, "drag-to SEL SEL2 [SECONDS]"), number(3);
+        if (cmd == "turn") return need(3, 4, "turn SEL DEGREES [SECONDS]"), signedNumber(2), number(3);
         if (cmd == "swipe") {
             need(3, 3, "swipe SEL left|right|up|down");
             if (w[2] != "left" && w[2] != "right" && w[2] != "up" && w[2] != "down")
@@ -962,6 +964,16 @@ struct ScriptDriver::Impl {
             Vec2 from = TouchPoint(o, w[1]);
             Vec2 to = ScreenPoint(Resolve(w[2]), w[2]);
             Drag(from, to, num(3, kDragSeconds));
+        } else if (cmd == "turn") {
+            // The finger goes down just below the object's centre and circles it, counter-clockwise
+            // for positive degrees (screen y points down, hence the minus).
+            NeedStarted(cmd);
+            GameObject* o = Resolve(w[1]);
+            Vec2 c = ScreenPoint(o, w[1]);
+            float r = ScreenDelta(o, kTurnUnits, 0).x;
+            float from = -kPi / 2, sweep = num(2, 0) * kPi / 180;
+            auto at = [&](float a) { return c + Vec2{r * std::cos(a), -r * std::sin(a)}; };
+            Gesture(at(from), num(3, kDragSeconds), [&](float t) { return at(from + sweep * t); });
         } else if (cmd == "swipe") {
             NeedStarted(cmd);
             GameObject* o = Resolve(w[1]);

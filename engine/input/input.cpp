@@ -57,6 +57,7 @@ void Input::Reset() {
     pointerDown_ = false;
     accelOverride_ = false;
     acceleration_ = {0, 0, -1};
+    pressesEnabled_ = true;
     OnInputUpdate = Callbacks{};
 }
 
@@ -147,6 +148,7 @@ void Input::Dispatch(const Camera& world, const Camera& ui) {
     };
     for (const Touch& t : touches_) {
         if (t.phase == TouchPhase::Began) {
+            if (!pressesEnabled_) continue;
             RaycastHit hit = HitTest(t.position, world, ui);
             Press press{Receiver(hit.collider), t.position, t.position, false, hit.point};
             presses_[t.fingerId] = press;

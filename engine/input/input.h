@@ -117,6 +117,9 @@ public:
     void OverrideAcceleration(bool on, Vec3 value = {0, 0, -1});
 
     void Reset();
+    // While off (a room switch), a finger going down reaches no object; fingers already down carry on.
+    void SetPressesEnabled(bool on) { pressesEnabled_ = on; }
+    bool pressesEnabled() const { return pressesEnabled_; }
     // Raises the item's events of one kind by hand (play scripts' "item" helpers use real taps instead).
     static void RaiseBindings(const std::vector<Clickable::Binding>& bindings);
 
@@ -139,6 +142,7 @@ private:
     bool accelOverride_ = false;
     Vec3 accelOverrideValue_{0, 0, -1};
     bool shake_ = false, back_ = false, screenshot_ = false;
+    bool pressesEnabled_ = true;
 };
 
 }  // namespace lumi

@@ -12,25 +12,31 @@ void TutorialGuide::Describe(TypeInfo<TutorialGuide>& t) {
         .Field("gestures", &TutorialGuide::gestures);
 }
 
-GameObject* TutorialGuide::CurrentTarget() const {
+int TutorialGuide::StepIndex() const {
     auto* animator = GetComponent<Animator>();
-    if (!animator || transform().localPosition().x >= 10) return nullptr;
+    if (!animator) return -1;
     int state = animator->GetInteger("State");
-    for (size_t i = 0; i < states.size() && i < targets.size(); ++i)
-        if (states[i] == state) {
-            GameObject* t = targets[i].Get();
-            return t && t->activeInHierarchy() ? t : nullptr;
-        }
-    return nullptr;
+    // A step listed more than once (several alike objects) goes to the first of them still active.
+    int first = -1;
+    for (size_t i = 0; i < states.size() && i < targets.size(); ++i) {
+        if (states[i] != state) continue;
+        GameObject* t = targets[i].Get();
+        if (t && t->activeInHierarchy()) return static_cast<int>(i);
+        if (first < 0) first = static_cast<int>(i);
+    }
+    return first;
+}
+
+GameObject* TutorialGuide::CurrentTarget() const {
+    if (transform().localPosition().x >= 10) return nullptr;
+    int i = StepIndex();
+    GameObject* t = i >= 0 ? targets[i].Get() : nullptr;
+    return t && t->activeInHierarchy() ? t : nullptr;
 }
 
 GameObject* TutorialGuide::StepTarget() const {
-    auto* animator = GetComponent<Animator>();
-    if (!animator) return nullptr;
-    int state = animator->GetInteger("State");
-    for (size_t i = 0; i < states.size() && i < targets.size(); ++i)
-        if (states[i] == state) return targets[i].Get();
-    return nullptr;
+    int i = StepIndex();
+    return i >= 0 ? targets[i].Get() : nullptr;
 }
 
 void TutorialGuide::Update() {
@@ -39,9 +45,8 @@ void TutorialGuide::Update() {
     if (hand->activeSelf() != (target != nullptr)) hand->SetActive(target != nullptr);
     if (!target) return;
     clock_ += Time::deltaTime;
-    std::string gesture = "tap";
-    for (size_t i = 0; i < states.size() && i < gestures.size(); ++i)
-        if (states[i] == GetComponent<Animator>()->GetInteger("State")) gesture = gestures[i];
+    int step = StepIndex();
+    std::string gesture = step >= 0 && step < static_cast<int>(gestures.size()) ? gestures[step] : "tap";
     // The hand is drawn by the UI camera, above everything: put it where the target shows on screen.
     Engine* engine = Engine::Current();
     if (!engine) return;
@@ -59,8 +64,8 @@ void TutorialGuide::Update() {
     else if (gesture == "rub") move = {0.25f * std::sin(phase * 4 * 3.14159f), 0, 0};
     else if (gesture == "turn") move = {0.4f * std::cos(phase * 6.2832f) - 0.4f, 0.4f * std::sin(phase * 6.2832f), 0};
     float press = gesture == "tap" ? 1 - 0.15f * std::sin(phase * 3.14159f) : 1;
-    // A hold is a press kept down most of the cycle, let go briefly so it reads as one long press.
-    if (gesture == "hold") press = phase < 0.8f ? 0.85f : 1;
+    // A hold: the finger goes down and stays pressed for most of the beat.
+    if (gesture == "hold") press = phase < 0.15f ? 1 - phase : 0.85f;
     hand->transform().SetPosition(tip + move);
     hand->transform().SetLocalScale({press, press, 1});
 }

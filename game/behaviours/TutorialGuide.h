@@ -14,7 +14,7 @@ namespace lumi {
 class TutorialGuide : public Component {
 public:
     Ref<GameObject> hand;
-    std::vector<int> states;              // step numbers, parallel to the two lists below
+    std::vector<int> states;              // step numbers, parallel to the two lists below; a step may repeat
     std::vector<Ref<GameObject>> targets; // where the hand points for each step
     std::vector<std::string> gestures;    // "tap", "hold", "drag-left|right|up|down", "rub", "turn"
 
@@ -26,6 +26,9 @@ public:
     static void Describe(TypeInfo<TutorialGuide>& t);
 
 private:
+    // The entry of the current "State" in the lists: its first entry whose object is active, else its
+    // first entry; -1 when the guide has no such step.
+    int StepIndex() const;
     float clock_ = 0;
 };
 

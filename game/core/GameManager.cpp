@@ -213,6 +213,11 @@ void GameManager::DefaultOnRoomSwitched() {
 }
 
 Routine GameManager::SwitchRooms(Ref<GameObject> leaving, Ref<GameObject> arriving) {
+    // Neither room takes a touch while they move; the gate opens when the routine ends or is dropped.
+    struct PressGate {
+        PressGate() { Input::Get().SetPressesEnabled(false); }
+        ~PressGate() { Input::Get().SetPressesEnabled(true); }
+    } gate;
     HideInventory();
     const float T = timeToSwitchRooms;
     float e = 0;

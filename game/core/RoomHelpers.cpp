@@ -8,8 +8,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/time/time.h"
 #include "engine/templates/template.h"
+#include "engine/time/time.h"
+#include "game/inventory/PickedItem.h"
 
 namespace lumi {
 
@@ -64,6 +65,13 @@ void RasteriseForCloseUp(GameObject* closeUp) {
         if (lib.onSpritesNeeded && !s->sprite.empty()) lib.onSpritesNeeded(lib.SpriteFile(s->folder, s->sprite), s->size);
     }
     for (GameObject* child : closeUp->Children()) RasteriseForCloseUp(child);
+}
+
+void MountSelectedItem(Component* socket, Component* next) {
+    ConsumeSelectedItem();
+    ShowRenderer(socket->gameObject(), true);
+    if (next) next->SetEnabled(true);
+    socket->SetEnabled(false);
 }
 
 }  // namespace lumi

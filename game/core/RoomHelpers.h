@@ -23,4 +23,8 @@ bool RubFrame(float& timer, bool& isBegan);
 // A short burst from the particle emitter on `o` (a puff of smoke, a splash), activating it first.
 void Puff(GameObject* o, int count);
 
+// A socket takes the selected item: the item is used up, the socket shows it fitted (its renderer),
+// `next` (what the fitted part does) is enabled and `socket` switches itself off.
+void MountSelectedItem(Component* socket, Component* next);
+
 }  // namespace lumi

@@ -8,6 +8,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms011To015(r);
     RegisterRooms016To020(r);
     RegisterRooms021To025(r);
+    RegisterRooms026To030(r);
 }
 
 }  // namespace lumi

@@ -10,5 +10,6 @@ void RegisterRooms006To010(TypeRegistry& r);
 void RegisterRooms011To015(TypeRegistry& r);
 void RegisterRooms016To020(TypeRegistry& r);
 void RegisterRooms021To025(TypeRegistry& r);
+void RegisterRooms026To030(TypeRegistry& r);
 
 }  // namespace lumi

@@ -121,6 +121,34 @@ private:
     float travelled_ = 0;
 };
 
+// The wheel reports how far, and which way, the finger went round its centre.
+class DriverTurn : public Component, public PointerHandler {
+public:
+    void OnPointerDown(const PointerEvent& e) override {
+        turned_ = 0;
+        last_ = Angle(e.worldPosition);
+    }
+    void OnDrag(const PointerEvent& e) override {
+        float a = Angle(e.worldPosition), d = a - last_;
+        if (d > 180) d -= 360;
+        if (d < -180) d += 360;
+        turned_ += d;
+        last_ = a;
+    }
+    void OnPointerUp(const PointerEvent&) override {
+        int tens = static_cast<int>(std::lround(turned_ / 10)) * 10;
+        if (auto* b = Board()) b->Report((tens >= 0 ? "turn-ccw " : "turn-cw ") + std::to_string(std::abs(tens)));
+    }
+    static void Describe(TypeInfo<DriverTurn>&) {}
+
+private:
+    float Angle(Vec3 p) const {
+        Vec3 c = transform().position();
+        return std::atan2(p.y - c.y, p.x - c.x) * 180 / kPi;
+    }
+    float turned_ = 0, last_ = 0;
+};
+
 class DriverKeypad : public Component {
 public:
     std::string validValue;
@@ -159,6 +187,7 @@ void StartDriverTestScene(Engine& engine) {
     r.Register<DriverBoard>("DriverBoard");
     r.Register<DriverSwipe>("DriverSwipe");
     r.Register<DriverRub>("DriverRub");
+    r.Register<DriverTurn>("DriverTurn");
     r.Register<DriverKeypad>("DriverKeypad");
     auto keypad = [] {
         Engine* e = Engine::Current();

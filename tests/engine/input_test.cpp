@@ -179,6 +179,25 @@ TEST(PointerEvents, ReleasedElsewhereGivesPressAndReleaseButNoClick) {
     }
 }
 
+// A room switch shuts the gate: new fingers reach nothing, one already down still lets go and clicks.
+TEST(PointerEvents, ClosedPressGateStopsNewFingersOnly) {
+    Screen s;
+    s.Button("A", {0, 0, 0});
+    s.Down(1, s.Pixel({0, 0, 0}));
+    s.Frame();
+    Input::Get().SetPressesEnabled(false);
+    s.Down(2, s.Pixel({0, 0, 0}));
+    s.Frame();
+    s.Up(1);
+    s.Up(2);
+    s.Frame();
+    s.Tap(s.Pixel({0, 0, 0}));
+    Input::Get().SetPressesEnabled(true);
+    s.Tap(s.Pixel({0, 0, 0}));
+    EXPECT_EQ(Joined(), "A.down A.pointerDown | | A.up A.release A.click A.pointerUp A.pointerClick | | | "
+                        "A.down A.pointerDown | A.up A.release A.click A.pointerUp A.pointerClick |");
+}
+
 TEST(PointerEvents, TapAndDragSequences) {
     Screen s;
     GameObject* a = s.Button("A", {0, 0, 0});

@@ -1,8 +1,11 @@
-// Small pieces with exact rules: the event list's pass, the texts by language, the loading bar.
+// Small pieces with exact rules: the event list's pass, the texts by language, the loading bar, the
+// guide's choice among repeated steps.
 #include <gtest/gtest.h>
 
+#include "engine/animation/animator.h"
 #include "engine/engine.h"
 #include "engine/time/time.h"
+#include "game/behaviours/TutorialGuide.h"
 #include "game/core/EngineEvent.h"
 #include "game/core/GameManager.h"
 #include "game/game_setup.h"
@@ -32,6 +35,32 @@ TEST(EngineEventTest, ACallbackAddedDuringAPassRunsInThatPassAndRemovalTakesTheF
     EXPECT_NE(std::find(calls.begin(), calls.end(), 4), calls.end());
     e.ClearActions();
     EXPECT_EQ(e.GetCount(), 0);
+}
+
+// Six boxes to clear, then the button: step 1 points at the first box still there, then the button.
+TEST(TutorialGuideTest, ARepeatedStepGoesToItsFirstActiveObject) {
+    Engine engine({}, nullptr, nullptr);
+    Scene& s = engine.scene();
+    GameObject* tutorial = s.CreateObject("Tutorial");
+    auto* animator = tutorial->AddComponent<Animator>();
+    animator->SetInteger("State", 1);
+    auto* guide = tutorial->AddComponent<TutorialGuide>();
+    GameObject* a = s.CreateObject("A");
+    GameObject* b = s.CreateObject("B");
+    GameObject* c = s.CreateObject("C");
+    guide->states = {1, 1, 2};
+    guide->targets = {Ref<GameObject>(a), Ref<GameObject>(b), Ref<GameObject>(c)};
+    EXPECT_EQ(guide->StepTarget(), a);
+    EXPECT_EQ(guide->CurrentTarget(), a);
+    a->SetActive(false);
+    EXPECT_EQ(guide->StepTarget(), b);
+    b->SetActive(false);
+    EXPECT_EQ(guide->StepTarget(), a);  // none left: the step still names its first object
+    EXPECT_EQ(guide->CurrentTarget(), nullptr);
+    animator->SetInteger("State", 2);
+    EXPECT_EQ(guide->CurrentTarget(), c);
+    animator->SetInteger("State", 3);
+    EXPECT_EQ(guide->StepTarget(), nullptr);
 }
 
 TEST(TranslationsTest, RussianOnlyForRuAndEnglishOtherwise) {

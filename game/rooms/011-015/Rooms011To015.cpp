@@ -219,10 +219,7 @@ void Door014Button::AddedButton() {
     if (!enabled() || !UsingSelectedItem("ButtonItem")) return;
     Tutorial(5);
     Play(&GameManager::sndTouch);
-    ConsumeSelectedItem();
-    ShowRenderer(gameObject(), true);
-    if (auto* slide = GetComponent<Door014SlideButton>()) slide->SetEnabled(true);
-    SetEnabled(false);
+    MountSelectedItem(this, GetComponent<Door014SlideButton>());
 }
 
 void Door014SlideButton::Describe(TypeInfo<Door014SlideButton>& t) {
