@@ -4,6 +4,7 @@
 #include "engine/core/probes.h"
 #include "engine/core/type_registry.h"
 #include "engine/engine.h"
+#include "game/consent/GDPR.h"
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
 #include "game/hints/AdsManager.h"
@@ -52,6 +53,9 @@ void RegisterGameTypes() {
     r.Register<Rate>("Rate");
     r.Register<SceneLoader>("SceneLoader");
     r.Register<SceneStarter>("SceneStarter");
+    r.Register<GDPR>("GDPR");
+    r.Register<TavrinGDPR>("TavrinGDPR");
+    r.Register<GDPR_button>("GDPR_button");
     r.Register<DontDestroyObject>("DontDestroyObject");
     r.Register<TranslationLoader>("TranslationLoader");
     r.Register<TutorialGuide>("TutorialGuide");

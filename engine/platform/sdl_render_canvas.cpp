@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,10 @@ constexpr size_t TEXT_CACHE_SOFT_LIMIT = 768;
 const char* const LATIN_FONTS[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+const char* const LATIN_REGULAR_FONTS[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 };
 const char* const CJK_FONTS[] = {
     "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
@@ -358,9 +363,11 @@ TTF_Font* SdlCanvas::Font(FontKind kind, int px) {
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
 
-    const char* path = kind == FONT_CJK ? FirstExisting(CJK_FONTS, std::size(CJK_FONTS))
-                                        : FirstExisting(LATIN_FONTS, std::size(LATIN_FONTS));
-    if (!path && kind == FONT_CJK) {
+    bool cjk = kind == FONT_CJK || kind == FONT_CJK_REGULAR;
+    const char* path = cjk                          ? FirstExisting(CJK_FONTS, std::size(CJK_FONTS))
+                       : kind == FONT_LATIN_REGULAR ? FirstExisting(LATIN_REGULAR_FONTS, std::size(LATIN_REGULAR_FONTS))
+                                                    : FirstExisting(LATIN_FONTS, std::size(LATIN_FONTS));
+    if (!path && cjk) {
         if (missingFonts_.insert("cjk").second)
             std::fprintf(stderr, "lumivale: no CJK font (install fonts-wqy-zenhei); Chinese text shows as boxes\n");
         return Font(FONT_LATIN, px);
@@ -386,13 +393,16 @@ TTF_Font* SdlCanvas::Font(FontKind kind, int px) {
 }
 
 SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t) {
-    FontKind kind = HasCjk(t.text) ? FONT_CJK : FONT_LATIN;
+    bool cjk = HasCjk(t.text);
+    FontKind kind = cjk ? FONT_CJK : FONT_LATIN;
+    bool rich = t.text.find("<b>") != std::string::npos;
     int px = std::clamp(static_cast<int>(std::lround(t.pixelSize * scale_)), 1, FONT_PX_MAX);
     int wrap = t.w > 0 ? std::max(1, static_cast<int>(std::lround(t.w * scale_))) : 0;
     int align = std::clamp(t.align, -1, 1);
 
     std::string key;
     key.reserve(t.text.size() + 24);
+    key += rich ? "rich/" : "";
     key += std::to_string(kind * 4096 + px);
     key += '/';
     key += std::to_string(wrap);
@@ -412,8 +422,9 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t) {
                                   : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                               : TTF_WRAPPED_ALIGN_CENTER);
     // Rendered white and tinted at draw time, so a colour change does not re-render.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                          static_cast<Uint32>(wrap));
+    SDL_Surface* surface = rich ? RenderRich(t.text, cjk, px, wrap, align)
+                                : TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                                 static_cast<Uint32>(wrap));
     TextTexture entry;
     if (surface) {
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -428,6 +439,88 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t) {
     // A failed render is cached too (as no texture), so it is not retried every frame.
     entry.lastUsed = frame_;
     return &(texts_[key] = entry);
+}
+
+SDL_Surface* SdlCanvas::RenderRich(const std::string& text, bool cjk, int px, int wrap, int align) {
+    TTF_Font* bold = Font(cjk ? FONT_CJK : FONT_LATIN, px);
+    TTF_Font* plain = Font(cjk ? FONT_CJK_REGULAR : FONT_LATIN_REGULAR, px);
+    if (!bold || !plain) return nullptr;
+
+    // Words (a CJK character is a word of its own), each with its face; "\n" ends a line.
+    struct Word {
+        std::string text;
+        bool isBold = false, lineBreak = false;
+        int w = 0;
+    };
+    std::vector<Word> words;
+    bool inBold = false;
+    auto push = [&](std::string w) {
+        if (!w.empty()) words.push_back({std::move(w), inBold});
+    };
+    std::string current;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 3, "<b>") == 0 || text.compare(i, 4, "</b>") == 0) {
+            push(std::move(current));
+            current.clear();
+            inBold = text[i + 1] == 'b';
+            i += inBold ? 3 : 4;
+            continue;
+        }
+        auto b = static_cast<unsigned char>(text[i]);
+        size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        std::string ch = text.substr(i, len);
+        i += len;
+        if (ch == "\n") {
+            push(std::move(current));
+            current.clear();
+            words.push_back({"", inBold, true});
+        } else if (ch == " ") {
+            current += ch;
+            push(std::move(current));
+            current.clear();
+        } else if (len >= 3 && HasCjk(ch)) {
+            push(std::move(current));
+            current.clear();
+            push(ch);
+        } else {
+            current += ch;
+        }
+    }
+    push(std::move(current));
+    for (Word& w : words)
+        if (!w.lineBreak) TTF_SizeUTF8(w.isBold ? bold : plain, w.text.c_str(), &w.w, nullptr);
+
+    // Greedy lines: a word that does not fit starts the next line.
+    std::vector<std::vector<const Word*>> lines(1);
+    std::vector<int> widths(1, 0);
+    for (const Word& w : words) {
+        if (w.lineBreak || (wrap > 0 && widths.back() > 0 && widths.back() + w.w > wrap)) {
+            lines.emplace_back();
+            widths.push_back(0);
+            if (w.lineBreak) continue;
+        }
+        lines.back().push_back(&w);
+        widths.back() += w.w;
+    }
+    int skip = std::max(TTF_FontLineSkip(bold), TTF_FontLineSkip(plain));
+    int width = wrap > 0 ? wrap : std::max(1, *std::max_element(widths.begin(), widths.end()));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(1, skip * static_cast<int>(lines.size())), 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    for (size_t l = 0; l < lines.size(); ++l) {
+        int x = align < 0 ? 0 : align > 0 ? width - widths[l] : (width - widths[l]) / 2;
+        for (const Word* w : lines[l]) {
+            if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(w->isBold ? bold : plain, w->text.c_str(), SDL_Color{255, 255, 255, 255})) {
+                SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+                SDL_Rect at{x, static_cast<int>(l) * skip, glyphs->w, glyphs->h};
+                SDL_BlitSurface(glyphs, nullptr, out, &at);
+                SDL_FreeSurface(glyphs);
+            }
+            x += w->w;
+        }
+    }
+    return out;
 }
 
 void SdlCanvas::DrawText(const TextDraw& t) {

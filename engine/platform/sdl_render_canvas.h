@@ -110,7 +110,8 @@ private:
         float w = 0, h = 0;  // logical pixels
         uint64_t lastUsed = 0;
     };
-    enum FontKind { FONT_LATIN = 0, FONT_CJK = 1 };
+    // Labels are bold; the regular cuts are for the plain runs of text that marks its bold parts.
+    enum FontKind { FONT_LATIN = 0, FONT_CJK = 1, FONT_LATIN_REGULAR = 2, FONT_CJK_REGULAR = 3 };
 
     void QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent);
     void BucketFor(float w, float h, int* bw, int* bh) const;
@@ -119,6 +120,8 @@ private:
     void DrawRect(const RectDraw& r);
     TTF_Font* Font(FontKind kind, int px);
     TextTexture* TextFor(const TextDraw& t);
+    // Text with <b>…</b> runs: laid out word by word, wrapped to `wrap` pixels (0: no wrap).
+    SDL_Surface* RenderRich(const std::string& text, bool cjk, int px, int wrap, int align);
     void EvictOldText();
 
     SDL_Renderer* renderer_;
