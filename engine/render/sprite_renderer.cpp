@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particles.h"
+#include "engine/render/rect_mask.h"
 
 namespace lumi {
 
@@ -43,6 +44,7 @@ void RegisterEngineTypes() {
     r.Register<TextLabel>("TextLabel");
     r.Register<CanvasGroup>("CanvasGroup");
     r.Register<Slider>("Slider");
+    r.Register<RectMask>("RectMask");
     r.Register<Collider2D>("Collider2D");
     r.Register<Animator>("Animator");
     r.Register<Clickable>("Clickable");
