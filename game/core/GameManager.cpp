@@ -28,7 +28,13 @@ const char* kDoorStateNames[] = {"closed", "opening", "opened"};
 
 // The rule of every UI group: show it only from its default or hidden state.
 void ShowGroup(Animator* a, int layer, const char* defaultState, const char* hideState, const char* trigger) {
-    if (a && (a->IsInState(layer, defaultState) || a->IsInState(layer, hideState))) a->SetTrigger(trigger);
+    if (a && (a->IsInState(layer, defaultState) || a->IsInState(layer, hideState))) a->SetTriggerIfTaken(trigger);
+}
+
+// Any other move of a UI group, only where it is taken: a spare trigger would wait and move the group
+// again the moment it next could (a spare hide takes the menu button away as soon as it is shown).
+void MoveGroup(Animator* a, const char* trigger) {
+    if (a) a->SetTriggerIfTaken(trigger);
 }
 
 // Menu-room subscription key for HideMenu, so it can be removed on its own.
@@ -166,11 +172,11 @@ void GameManager::GoToNextRoom() {
 }
 
 void GameManager::HideInventory() {
-    if (inventoryAnimator && inventoryAnimator->IsInState(3, "FacebookShow")) inventoryAnimator->SetTrigger("FacebookHide");
+    if (inventoryAnimator && inventoryAnimator->IsInState(3, "FacebookShow")) inventoryAnimator->SetTriggerIfTaken("FacebookHide");
 }
 
 void GameManager::ShowInventory() {
-    if (inventoryAnimator && inventoryAnimator->IsInState(3, "FacebookHide")) inventoryAnimator->SetTrigger("FacebookShow");
+    if (inventoryAnimator && inventoryAnimator->IsInState(3, "FacebookHide")) inventoryAnimator->SetTriggerIfTaken("FacebookShow");
 }
 
 void GameManager::DefaultOnDoorOpened() { SetDoorState(STATE_DOOR_OPENED); }
@@ -274,11 +280,10 @@ Routine GameManager::SwitchBackToMenu() {
         Transform& tt = rc->tutorialAnimator->transform();
         tt.SetLocalPosition({25, tt.localPosition().y, -50});
     }
-    if (inventoryAnimator && (inventoryAnimator->IsInState(3, "FacebookDefault") || inventoryAnimator->IsInState(3, "FacebookHide")))
-        inventoryAnimator->SetTrigger("FacebookShow");
-    if (inventoryAnimator) inventoryAnimator->SetTrigger("Hide");
-    if (storeButtonAnimator) storeButtonAnimator->SetTrigger("Hide");
-    if (tutorialButtonAnimator) tutorialButtonAnimator->SetTrigger("Hide");
+    MoveGroup(inventoryAnimator.Get(), "FacebookShow");
+    MoveGroup(inventoryAnimator.Get(), "Hide");
+    MoveGroup(storeButtonAnimator.Get(), "Hide");
+    MoveGroup(tutorialButtonAnimator.Get(), "Hide");
     const float T = timeToSwitchRooms;
     float e = 0;
     if (!menuRoom) co_return;
@@ -307,8 +312,8 @@ void GameManager::Update() {
     if (!Input::Get().backPressed() || !inventoryAnimator) return;
     if (inventoryAnimator->IsInState(1, "MenuButtonShow") && gameState == STATE_READY) {
         OnShowMenu();
-        inventoryAnimator->SetTrigger("MenuButtonHide");
-        if (inventoryAnimator->IsInState(2, "RoomIDShow")) inventoryAnimator->SetTrigger("RoomIDHide");
+        MoveGroup(inventoryAnimator.Get(), "MenuButtonHide");
+        MoveGroup(inventoryAnimator.Get(), "RoomIDHide");
     }
 }
 

@@ -17,11 +17,12 @@ void BackToMenuButtonControl::Start() { gameManager = GameManager::Instance; }
 
 void BackToMenuButtonControl::Click() {
     GameManager* gm = GameManager::Instance;
-    if (!gm) return;
+    // Busy (a switch under way) the menu does not come, so the button stays.
+    if (!gm || gm->GetGameState() != GameManager::STATE_READY) return;
     gm->ShowMenu();
     if (Animator* a = gm->inventoryAnimator.Get()) {
-        a->SetTrigger("MenuButtonHide");
-        if (a->IsInState(2, "RoomIDShow")) a->SetTrigger("RoomIDHide");
+        a->SetTriggerIfTaken("MenuButtonHide");
+        a->SetTriggerIfTaken("RoomIDHide");
     }
 }
 
@@ -55,7 +56,7 @@ void ClosePopupButton::Describe(TypeInfo<ClosePopupButton>& t) { t.Field("animat
 
 void ClosePopupButton::Click() {
     for (auto& a : animators)
-        if (a) a->SetTrigger("Hide");
+        if (a) a->SetTriggerIfTaken("Hide");
 }
 
 void CloseButton::Describe(TypeInfo<CloseButton>& t) { t.Method("CloseApplication", &CloseButton::CloseApplication); }

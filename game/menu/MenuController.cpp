@@ -86,7 +86,7 @@ void MenuLevelsButton::Start() { gameManager = GameManager::Instance; }
 void MenuLevelsButton::Click() {
     if (!DoorClosed()) return;
     if (menuController) menuController->ShowLevelsMenu();
-    if (GameManager::Instance->inventoryAnimator) GameManager::Instance->inventoryAnimator->SetTrigger("MenuButtonShow");
+    if (GameManager::Instance->inventoryAnimator) GameManager::Instance->inventoryAnimator->SetTriggerIfTaken("MenuButtonShow");
 }
 
 void MenuLevelsContentController::Describe(TypeInfo<MenuLevelsContentController>&) {}
