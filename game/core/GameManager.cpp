@@ -39,6 +39,19 @@ void MoveGroup(Animator* a, const char* trigger) {
 
 // Menu-room subscription key for HideMenu, so it can be removed on its own.
 const char kHideMenuKey = 0;
+
+// Only the active room takes touches: the next room, parked behind the doorway or on its way in, is
+// entered as it was made. A canvas group that lets touches through keeps them from the whole tree.
+void SetTouchable(GameObject* room, bool on) {
+    if (!room) return;
+    auto* group = room->GetComponent<CanvasGroup>();
+    if (!group) {
+        if (on) return;
+        group = room->AddComponent<CanvasGroup>();
+    }
+    group->interactable = on;
+    group->blocksRaycasts = on;
+}
 }  // namespace
 
 void PlayOnce(const std::string& clip) { Audio::PlayClipAtPoint(clip, {0, 0, -10}); }
@@ -106,6 +119,7 @@ void GameManager::CallOnDoorClosed() {
 
 void GameManager::SetActiveRoom(GameObject* room) {
     activeRoom = room;
+    SetTouchable(room, true);
     EventLog::Get().Record("room", {{"room", room == menuRoom.Get() ? Json("menu") : Json(GetActiveRoomId())}});
 }
 
@@ -140,6 +154,7 @@ GameObject* GameManager::CreateBackRoom(const std::string& path) {
     GameObject* room = TemplateLibrary::Get().Instantiate(path, *gameObject()->scene(), doors.Get());
     if (!room) return nullptr;
     room->SetActive(true);
+    SetTouchable(room, false);
     room->transform().SetLocalPosition(backRoomTargetLocalPosition);
     room->transform().SetLocalScale(backRoomTargetLocalScale);
     return room;
@@ -226,6 +241,8 @@ Routine GameManager::SwitchRooms(Ref<GameObject> leaving, Ref<GameObject> arrivi
         gameState = STATE_READY;
         co_return;
     }
+    SetTouchable(leaving.Get(), false);
+    SetTouchable(arriving.Get(), false);
     Vec3 Pb = arriving->transform().localPosition(), Sb = arriving->transform().localScale();
     Vec3 Pa = leaving->transform().localPosition(), Sa = leaving->transform().localScale();
     auto* arrivingRc = arriving->GetComponent<RoomController>();
