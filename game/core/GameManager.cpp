@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/event_log.h"
+#include "engine/core/log.h"
 #include "engine/core/probes.h"
 #include "engine/core/scene.h"
 #include "engine/audio/audio.h"
@@ -58,6 +59,7 @@ void PlayOnce(const std::string& clip) { Audio::PlayClipAtPoint(clip, {0, 0, -10
 
 void GameManager::Describe(TypeInfo<GameManager>& t) {
     t.Field("doors", &GameManager::doors).Field("ui", &GameManager::ui).Field("uiRoomIDLabel", &GameManager::uiRoomIDLabel)
+        .Field("noticeLabel", &GameManager::noticeLabel)
         .Field("storeButtonAnimator", &GameManager::storeButtonAnimator)
         .Field("tutorialButtonAnimator", &GameManager::tutorialButtonAnimator)
         .Field("inventoryAnimator", &GameManager::inventoryAnimator)
@@ -162,16 +164,44 @@ GameObject* GameManager::CreateBackRoom(const std::string& path) {
 
 void GameManager::ContinueGame() { ContinueGame(""); }
 
-void GameManager::ContinueGame(const std::string& roomID) {
+bool GameManager::ContinueGame(const std::string& roomID) {
+    if (gameState != STATE_READY || GetDoorState() != STATE_DOOR_CLOSED || activeRoom != menuRoom) return false;
+    std::string path = roomID;
+    if (path.empty()) {
+        int last = Prefs::GetInt(progress::LAST_OPENED_ROOM, 1);
+        // Stored progress below the first room (a damaged or hand-edited file) starts at room 1;
+        // the setting itself is left for the player's next solved room to raise.
+        if (last < 1) {
+            Log(LogLevel::Warning, "stored " + std::string(progress::LAST_OPENED_ROOM) + " " + std::to_string(last) +
+                                       " is below room 1; continuing from room 1");
+            last = 1;
+        }
+        if (last > MAX_ROOM) return false;
+        path = progress::DoorPath(last);
+    }
     gameState = STATE_BUSY;
-    std::string path = !roomID.empty() ? roomID : progress::DoorPath(Prefs::GetInt(progress::LAST_OPENED_ROOM, 1));
     GameObject* room = CreateBackRoom(path);
     if (!room) {
         gameState = STATE_READY;  // a missing template leaves the menu usable
-        return;
+        return false;
     }
     backRoom = room;
     if (auto* rc = menuRoom ? menuRoom->GetComponent<RoomController>() : nullptr) rc->OpenDoor();
+    return true;
+}
+
+bool GameManager::CanGoToNextRoom() const { return gameState == STATE_READY && backRoom && backRoom != activeRoom; }
+
+void GameManager::ShowNotice(const std::string& text) {
+    if (!noticeLabel) return;
+    noticeLabel->SetText(text);
+    GameObject* notice = noticeLabel->gameObject()->parent() ? noticeLabel->gameObject()->parent() : noticeLabel->gameObject();
+    TweenManager::Get().Kill(notice);
+    notice->SetActive(true);
+    Ref<GameObject> n(notice);
+    tween::Delay(notice, 2.5f).OnComplete([n] {
+        if (n) n->SetActive(false);
+    });
 }
 
 void GameManager::HideMenu() { StartRoutine(this, SwitchRooms(menuRoom, backRoom)); }
@@ -181,7 +211,7 @@ void GameManager::ShowMenu() {
 }
 
 void GameManager::GoToNextRoom() {
-    if (gameState != STATE_READY || !backRoom || backRoom == activeRoom) return;
+    if (!CanGoToNextRoom()) return;
     StartRoutine(this, SwitchRooms(activeRoom, backRoom));
     gameState = STATE_BUSY;
 }
