@@ -15,6 +15,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/Progress.h"
 #include "game/core/RoomController.h"
+#include "game/core/RoomOverlay.h"
 #include "game/hints/AdsManager.h"
 #include "game/inventory/InventoryController.h"
 #include "game/menu/MenuController.h"
@@ -356,8 +357,20 @@ Routine GameManager::SwitchBackToMenu() {
 }
 
 void GameManager::Update() {
-    if (!Input::Get().backPressed() || !inventoryAnimator) return;
-    if (inventoryAnimator->IsInState(1, "MenuButtonShow") && gameState == STATE_READY) {
+    if (!Input::Get().backPressed() || !inventoryAnimator || gameState != STATE_READY) return;
+    // An overlay open over the room (or over the game, like a store window) closes first.
+    GameObject* room = activeRoom != menuRoom ? activeRoom.Get() : nullptr;
+    RoomOverlay* overlay = room ? FindOpenOverlay(room) : nullptr;
+    if (!overlay) overlay = FindOpenOverlay(ui.Get());
+    if (overlay) {
+        overlay->CloseOverlay();
+        return;
+    }
+    if (activeRoom == menuRoom && menuController && menuController->IsPromoLevelsMenuShown()) {
+        menuController->ShowMainMenu();
+        return;
+    }
+    if (inventoryAnimator->IsInState(1, "MenuButtonShow")) {
         OnShowMenu();
         MoveGroup(inventoryAnimator.Get(), "MenuButtonHide");
         MoveGroup(inventoryAnimator.Get(), "RoomIDHide");

@@ -60,8 +60,12 @@ void MenuController::HideLevelsMenu() { SlideOut(levelsMenuGroup.Get(), true, 10
 void MenuController::ShowPromoLevelsMenu() {
     HideMainMenu();
     SlideIn(promoLevelsMenuGroup.Get(), true, 0);
+    promoShown_ = true;
 }
-void MenuController::HidePromoLevelsMenu() { SlideOut(promoLevelsMenuGroup.Get(), true, 10); }
+void MenuController::HidePromoLevelsMenu() {
+    SlideOut(promoLevelsMenuGroup.Get(), true, 10);
+    promoShown_ = false;
+}
 
 // ---- buttons ----
 
