@@ -17,7 +17,11 @@ void SpriteRenderer::SetSpriteId(int id) {
 
 Vec2 SpriteRenderer::HalfExtents() const {
     Vec3 s = transform().lossyScale();
-    return {size.x * 0.5f * std::fabs(s.x), size.y * 0.5f * std::fabs(s.y)};
+    float hx = size.x * 0.5f * std::fabs(s.x), hy = size.y * 0.5f * std::fabs(s.y);
+    // A turned rectangle: the bounds of its corners.
+    float a = transform().eulerAngles().z * kDeg2Rad;
+    float c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+    return {hx * c + hy * sn, hx * sn + hy * c};
 }
 
 Vec3 SpriteRenderer::BoundsCenter() const { return transform().position(); }
