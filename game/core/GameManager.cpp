@@ -8,7 +8,9 @@
 #include "engine/core/scene.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/platform/platform.h"
+#include "engine/render/rect_mask.h"
 #include "engine/settings/prefs.h"
 #include "engine/templates/template.h"
 #include "engine/time/time.h"
@@ -53,6 +55,42 @@ void SetTouchable(GameObject* room, bool on) {
     }
     group->interactable = on;
     group->blocksRaycasts = on;
+}
+
+// A room's doorway: the region over its door that leads on, else (the menu room) its door's drawing.
+GameObject* Doorway(GameObject* room, Vec2& centre, Vec2& size) {
+    if (!room) return nullptr;
+    if (GameObject* region = room->Find("SwithLevelRegion"))
+        if (auto* box = region->GetComponent<Collider2D>()) {
+            centre = box->offset;
+            size = box->size;
+            return region;
+        }
+    auto* rc = room->GetComponent<RoomController>();
+    GameObject* door = rc && rc->doorControl ? rc->doorControl->gameObject() : nullptr;
+    auto* sprite = door ? door->GetComponent<SpriteRenderer>() : nullptr;
+    if (!sprite) return nullptr;
+    centre = {0, 0};
+    size = sprite->size;
+    return door;
+}
+
+// A room behind another is seen only through the front room's doorway, however the two move; with
+// no front room it is drawn whole.
+void SeeThroughDoorway(GameObject* room, GameObject* front) {
+    if (!room) return;
+    auto* mask = room->GetComponent<RectMask>();
+    Vec2 centre, size;
+    GameObject* frame = front && front != room ? Doorway(front, centre, size) : nullptr;
+    if (!frame) {
+        if (mask) mask->SetEnabled(false);
+        return;
+    }
+    if (!mask) mask = room->AddComponent<RectMask>();
+    mask->frame = frame;
+    mask->offset = centre;
+    mask->size = size;
+    mask->SetEnabled(true);
 }
 }  // namespace
 
@@ -123,6 +161,7 @@ void GameManager::CallOnDoorClosed() {
 void GameManager::SetActiveRoom(GameObject* room) {
     activeRoom = room;
     SetTouchable(room, true);
+    SeeThroughDoorway(room, nullptr);
     EventLog::Get().Record("room", {{"room", room == menuRoom.Get() ? Json("menu") : Json(GetActiveRoomId())}});
 }
 
@@ -158,6 +197,7 @@ GameObject* GameManager::CreateBackRoom(const std::string& path) {
     if (!room) return nullptr;
     room->SetActive(true);
     SetTouchable(room, false);
+    SeeThroughDoorway(room, activeRoom.Get());
     room->transform().SetLocalPosition(backRoomTargetLocalPosition);
     room->transform().SetLocalScale(backRoomTargetLocalScale);
     return room;
@@ -274,6 +314,7 @@ Routine GameManager::SwitchRooms(Ref<GameObject> leaving, Ref<GameObject> arrivi
     }
     SetTouchable(leaving.Get(), false);
     SetTouchable(arriving.Get(), false);
+    SeeThroughDoorway(arriving.Get(), leaving.Get());
     Vec3 Pb = arriving->transform().localPosition(), Sb = arriving->transform().localScale();
     Vec3 Pa = leaving->transform().localPosition(), Sa = leaving->transform().localScale();
     auto* arrivingRc = arriving->GetComponent<RoomController>();
@@ -281,7 +322,9 @@ Routine GameManager::SwitchRooms(Ref<GameObject> leaving, Ref<GameObject> arrivi
     if (GameObject* current = activeRoom.Get()) {
         for (GameObject* child : current->Children()) {
             auto* sprite = child->GetComponent<SpriteRenderer>();
-            if (!sprite) continue;
+            // The wall stays: the next room shows through its doorway alone, and nothing the room
+            // keeps behind its wall (room 12's fallen crate) shows through it.
+            if (!sprite || child->name() == "Room") continue;
             Ref<GameObject> c(child);
             tween::Fade(sprite, 0, 1).OnComplete([c] {
                 if (c) c->SetActive(false);
