@@ -128,6 +128,30 @@ TEST_F(GameFlow, ContinueWithNothingStoredLoadsRoomOneAndASecondTapIsIgnored) {
     EXPECT_FALSE(gm().menuRoom->activeSelf());
 }
 
+TEST_F(GameFlow, ContinueThatLoadsNoRoomLeavesTheMenuUsable) {
+    Launch();
+    auto* menu = gm().menuRoom->GetComponent<MenuController>();
+    GameObject* mainMenu = gm().menuRoom->Find("MainMenu");
+    EXPECT_FALSE(gm().ContinueGame("Doors/Door999"));  // no such room: a clear error, nothing moves
+    menu->ShowLevelsMenu();
+    Run(1);
+    auto* level = gm().menuRoom->Find("LevelsMenu/Viewport/Content")->GetChild(0)->GetComponent<MenuLevelButton>();
+    level->levelName = "999";  // as a broken button would ask
+    Prefs::SetInt("Room999State", 1);
+    level->Click();
+    Run(1);
+    EXPECT_TRUE(gm().menuRoom->Find("LevelsMenu")->activeSelf()) << "the level select stays";
+    menu->ShowMainMenu();
+    Run(1);
+    EXPECT_EQ(gm().GetGameState(), GameManager::STATE_READY);
+    EXPECT_EQ(gm().GetDoorState(), GameManager::STATE_DOOR_CLOSED);
+    EXPECT_TRUE(mainMenu->activeSelf());
+    EXPECT_EQ(gm().doors->ChildCount(), 1u);
+    mainMenu->Find("Continue")->GetComponent<MenuContinueButton>()->Click();
+    Run(1.2f);
+    EXPECT_EQ(gm().GetActiveRoomId(), 1) << "and Continue still works";
+}
+
 TEST_F(GameFlow, RoomLabelAndPathsUseThreeDigits) {
     struct Case {
         int room;
