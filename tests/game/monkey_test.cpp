@@ -71,15 +71,25 @@ TEST(Monkey, RandomTouchesNeverBreakTheGame) {
             }
         }
         EXPECT_EQ(ErrorCount(), errorsBefore);
-        // Wherever the monkey left off, the back key leads to the menu (an open overlay takes one press).
+        // Wherever the monkey left off, the game comes to rest, a room can be entered, and the back key
+        // leads out of it again (an open overlay takes one press first).
+        GameManager* gm = GameManager::Instance;
+        ASSERT_NE(gm, nullptr);
         engine.injected().touches.clear();
-        for (int i = 0; i < 180 && !InRoomAtRest() && GameManager::Instance->GetActiveRoom() != GameManager::Instance->menuRoom.Get(); ++i)
-            engine.Frame(Time::kFixedStep);
-        for (int press = 0; press < 3 && GameManager::Instance->GetActiveRoom() != GameManager::Instance->menuRoom.Get(); ++press) {
+        auto inMenu = [gm] { return gm->GetActiveRoom() == gm->menuRoom.Get(); };
+        auto settle = [&] {
+            for (int i = 0; i < 180 && gm->GetGameState() != GameManager::STATE_READY; ++i) engine.Frame(Time::kFixedStep);
+            for (int i = 0; i < 30; ++i) engine.Frame(Time::kFixedStep);
+        };
+        settle();
+        if (inMenu() && gm->ContinueGame("")) settle();
+        EXPECT_FALSE(inMenu());
+        EXPECT_TRUE(MenuButtonShown());
+        for (int press = 0; press < 3 && !inMenu(); ++press) {
             engine.injected().back = true;
             for (int i = 0; i < 90; ++i) engine.Frame(Time::kFixedStep);
         }
-        EXPECT_EQ(GameManager::Instance->GetActiveRoom(), GameManager::Instance->menuRoom.Get());
+        EXPECT_TRUE(inMenu());
     }
 }
 
