@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particles.h"
+#include "engine/render/rect_mask.h"
 
 namespace lumi {
 
@@ -16,7 +17,11 @@ void SpriteRenderer::SetSpriteId(int id) {
 
 Vec2 SpriteRenderer::HalfExtents() const {
     Vec3 s = transform().lossyScale();
-    return {size.x * 0.5f * std::fabs(s.x), size.y * 0.5f * std::fabs(s.y)};
+    float hx = size.x * 0.5f * std::fabs(s.x), hy = size.y * 0.5f * std::fabs(s.y);
+    // A turned rectangle: the bounds of its corners.
+    float a = transform().eulerAngles().z * kDeg2Rad;
+    float c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+    return {hx * c + hy * sn, hx * sn + hy * c};
 }
 
 Vec3 SpriteRenderer::BoundsCenter() const { return transform().position(); }
@@ -43,6 +48,7 @@ void RegisterEngineTypes() {
     r.Register<TextLabel>("TextLabel");
     r.Register<CanvasGroup>("CanvasGroup");
     r.Register<Slider>("Slider");
+    r.Register<RectMask>("RectMask");
     r.Register<Collider2D>("Collider2D");
     r.Register<Animator>("Animator");
     r.Register<Clickable>("Clickable");

@@ -24,7 +24,7 @@ public:
     void SetSpriteId(int id);
     float alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }
-    // World-space half extents of the drawn rectangle (scale included, rotation ignored).
+    // World-space half extents of the bounds of the drawn rectangle (scale and rotation included).
     Vec2 HalfExtents() const;
     Vec3 BoundsCenter() const;
 

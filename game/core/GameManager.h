@@ -45,6 +45,7 @@ public:
     Ref<GameObject> doors;
     Ref<GameObject> ui;
     Ref<TextLabel> uiRoomIDLabel;
+    Ref<TextLabel> noticeLabel;
     Ref<InventoryController> inventoryController;
     EngineEvent OnDoorOpened, OnDoorClosed, OnRoomSwitched;
     Ref<Animator> storeButtonAnimator;
@@ -72,7 +73,13 @@ public:
     void StartGame();
     void InitializeMenu();
     void ContinueGame();
-    void ContinueGame(const std::string& roomID);
+    // Starts the switch into a room (the stored progress when `roomID` is empty); false, with the menu
+    // left as it is, when no room will load.
+    bool ContinueGame(const std::string& roomID);
+    // Whether the doorway of the active room leads anywhere now (the last room shipped leads nowhere).
+    bool CanGoToNextRoom() const;
+    // A short line over the room, gone after a moment.
+    void ShowNotice(const std::string& text);
     void HideMenu();
     void ShowMenu();
     void OnShowMenu();

@@ -37,7 +37,7 @@ void KeyboardController::EnterValue(const std::string& value) {
         if (currentValue.size() > validValue.size() ||
             (currentValue.size() == validValue.size() && currentValue != validValue)) {
             currentValue = ERROR_TEXT;
-            if (animator) animator->SetTrigger("Error");
+            if (animator) animator->SetTriggerIfTaken("Error");
         } else if (currentValue == validValue) {
             OnValidValueEntered.Execute();
         }
@@ -52,7 +52,7 @@ bool KeyboardController::IsShown() const {
 void KeyboardController::ToggleKeyboard() {
     if (!animator) return;
     // A trigger waits until a transition takes it, so only the one the current state can take is set.
-    animator->SetTrigger(IsShown() ? "Hide" : "Show");
+    animator->SetTriggerIfTaken(IsShown() ? "Hide" : "Show");
 }
 
 // ---- KeyboardButton ----

@@ -11,13 +11,14 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/ItemControl.h"
 #include "game/core/EngineEvent.h"
+#include "game/core/RoomOverlay.h"
 
 namespace lumi {
 
 class GameManager;
 class RoomController;
 
-class KeyboardController : public Component {
+class KeyboardController : public Component, public RoomOverlay {
 public:
     Ref<TextLabel> display;
     std::string validValue;    // the room's code; its length is the code length
@@ -31,6 +32,8 @@ public:
     void EnterValue(const std::string& value);
     void ToggleKeyboard();
     bool IsShown() const;
+    bool IsOverlayOpen() const override { return IsShown(); }
+    void CloseOverlay() override { ToggleKeyboard(); }  // slides out, keeping what was typed
 
     void Start() override;
     static void Describe(TypeInfo<KeyboardController>& t);
