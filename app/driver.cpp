@@ -706,7 +706,8 @@ struct ScriptDriver::Impl {
             float v;
             if (i < w.size() && !ParseFloat(w[i], v)) throw Failure{"expected a number, got \"" + w[i] + "\""};
         };
-        if (cmd == "start" || cmd == "shake") return need(1, 1, cmd.c_str());
+        if (cmd == "start") return need(1, 1, cmd.c_str());
+        if (cmd == "shake") return need(1, 2, "shake [G]"), number(1);
         if (cmd == "lang") return need(2, 2, "lang CODE");
         if (cmd == "pref") {
             int v;
@@ -873,8 +874,11 @@ struct ScriptDriver::Impl {
             Input::Get().OverrideAcceleration(false);
             Step();
         } else if (cmd == "shake") {
+            // With G the jolt is that strong (in g) instead of the usual one.
+            if (w.size() > 1) Input::Get().OverrideAcceleration(true, {0, 0, -num(1, Input::SHAKE_JOLT_G)});
             engine.injected().shake = true;
             Step();
+            Input::Get().OverrideAcceleration(false);
         } else if (cmd == "key") {
             engine.injected().back = true;
             Step();

@@ -107,6 +107,10 @@ void Input::Feed(const PlatformInput& raw, int screenHeight) {
     }
     acceleration_ = accelOverride_ ? accelOverrideValue_ : Vec3{raw.tiltX, raw.tiltY, raw.tiltZ};
     shake_ = raw.shake;
+    if (shake_ && !accelOverride_) {
+        float g = acceleration_.Length();
+        acceleration_ = (g > 0 ? acceleration_ * (1 / g) : Vec3{0, 0, -1}) * SHAKE_JOLT_G;
+    }
     back_ = raw.back;
 }
 

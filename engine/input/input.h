@@ -100,7 +100,10 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     Vec2 mousePosition() const { return pointer_; }
     bool mouseDown() const { return pointerDown_; }
+    // In units of standard gravity. A shake (the S key, the driver's `shake`) reads for its one frame
+    // as a jolt of SHAKE_JOLT_G along the reading of the moment.
     Vec3 acceleration() const { return acceleration_; }
+    static constexpr float SHAKE_JOLT_G = 3;
     bool shakeThisFrame() const { return shake_; }
     bool backPressed() const { return back_; }
 
