@@ -203,6 +203,8 @@ void Door033SlideDoor::OpenHatch() {
         EnableCollider(gameObject(), false);
         Tutorial(0);
         Play(&GameManager::sndMagic);
+        // The ladder lies in the hole under the lid: it shows as the lid goes.
+        if (auto* ladder = stairsItem ? stairsItem->GetComponent<SpriteRenderer>() : nullptr) tween::Fade(ladder, 1, 0.5f);
         Ref<Door033SlideDoor> self(this);
         tween::Fade(lid, 0, 0.5f).OnComplete([self] {
             if (!self) return;
