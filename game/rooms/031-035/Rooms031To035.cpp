@@ -71,6 +71,21 @@ void Door031Controller::OpenDoor() {
 
 // ---- Room 032 ----
 
+namespace {
+// A part fitted to the tool on the bench: the selected item is used up, the next stage of the tool
+// takes this place's spot, and the guide moves on. False when the tap does not fit.
+bool FitPart(Component* place, RoomController* controller, const std::string& item, GameObject* next, int step) {
+    if (!place->enabled() || !UsingSelectedItem(item)) return false;
+    ConsumeSelectedItem();
+    if (GameManager::Instance) PlayOnce(GameManager::Instance->sndMagic);
+    if (next) next->SetActive(true);
+    place->gameObject()->SetActive(false);
+    SetTutorialState(controller, step);
+    place->SetEnabled(false);
+    return true;
+}
+}  // namespace
+
 void Door032ShakePhone::Describe(TypeInfo<Door032ShakePhone>& t) {
     t.Inherit<RoomScript>().Method("DropStick", &Door032ShakePhone::DropStick);
 }
@@ -101,14 +116,7 @@ void Door032Metal::Describe(TypeInfo<Door032Metal>& t) {
 }
 
 void Door032Metal::AddedMetalStick() {
-    if (!enabled() || !UsingSelectedItem("StickItem")) return;
-    ConsumeSelectedItem();
-    Play(&GameManager::sndMagic);
-    if (stickMetalItem) stickMetalItem->SetActive(true);
-    gameObject()->SetActive(false);
-    EnableCollider(rope.Get(), true);
-    Tutorial(5);
-    SetEnabled(false);
+    if (FitPart(this, controller.Get(), "StickItem", stickMetalItem.Get(), 5)) EnableCollider(rope.Get(), true);
 }
 
 void Door032Rope::Describe(TypeInfo<Door032Rope>& t) {
@@ -116,15 +124,7 @@ void Door032Rope::Describe(TypeInfo<Door032Rope>& t) {
         .Method("AddedRope", &Door032Rope::AddedRope);
 }
 
-void Door032Rope::AddedRope() {
-    if (!enabled() || !UsingSelectedItem("Rope")) return;
-    ConsumeSelectedItem();
-    Play(&GameManager::sndMagic);
-    if (stickFullItem) stickFullItem->SetActive(true);
-    gameObject()->SetActive(false);
-    Tutorial(6);
-    SetEnabled(false);
-}
+void Door032Rope::AddedRope() { FitPart(this, controller.Get(), "Rope", stickFullItem.Get(), 6); }
 
 void Door032Board::Describe(TypeInfo<Door032Board>& t) {
     t.Inherit<RoomScript>().Field("doorController", &Door032Board::doorController).Field("dust", &Door032Board::dust)
