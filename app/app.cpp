@@ -1,13 +1,20 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <thread>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/driver.h"
+#include "app/install_paths.h"
+#include "engine/input/input.h"
+#include "engine/settings/prefs.h"
 #include "engine/core/log.h"
 #include "engine/core/probes.h"
 #include "engine/engine.h"
@@ -24,6 +31,25 @@ std::string& LanguageSlot() {
 }
 
 constexpr int kDefaultHeadlessFrames = 300;
+constexpr float kTitleNoteSeconds = 4;
+
+// SIGTERM (a session ending, `kill`) ends the game as closing its window does: save, then exit.
+std::atomic<bool> g_terminate{false};
+extern "C" void OnTerminate(int) { g_terminate = true; }
+
+// F12: the picture of this frame into the player's pictures folder (else the data folder).
+std::string SaveScreenshot(Engine& engine, const std::string& dataDir) {
+    std::string dir = PicturesDir();
+    if (dir.empty()) dir = dataDir;
+    char name[64];
+    std::time_t now = std::time(nullptr);
+    std::strftime(name, sizeof name, "/lumivale-%Y%m%d-%H%M%S", std::localtime(&now));
+    // Two presses in one second keep both pictures.
+    std::string path = dir + name + ".png";
+    for (int n = 2; std::filesystem::exists(path); ++n) path = dir + name + "-" + std::to_string(n) + ".png";
+    engine.Draw();
+    return engine.render()->SavePng(path) ? path : "";
+}
 constexpr float kMaxFrameSeconds = 0.1f;
 
 bool ParseSize(const std::string& s, int& w, int& h) {
@@ -72,6 +98,7 @@ std::string AppUsage() {
            "  --fast                with a window: fixed steps as fast as possible, not real time\n"
            "  --resources DIR       resource folder (default: the build's resources)\n"
            "  --verbose             print info lines of the log too\n"
+           "  --version             the version, then exit\n"
            "  --help                this text\n";
 }
 
@@ -92,6 +119,7 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string* error) {
         else if (a == "--fast") o.fast = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--lang") {
@@ -131,7 +159,17 @@ int RunApp(int argc, char** argv) {
         std::fputs(AppUsage().c_str(), stdout);
         return 0;
     }
+    if (opt.version) {
+        std::printf("lumivale %s\n", LUMI_VERSION);
+        return 0;
+    }
+    std::string resources = opt.resources.empty() ? DefaultResourceDir() : opt.resources;
     SetVerboseLog(opt.verbose);
+    if (!opt.resources.empty() && !std::filesystem::is_directory(opt.resources)) {
+        std::fprintf(stderr, "lumivale: --resources %s is not a folder\n", opt.resources.c_str());
+        return 2;
+    }
+    LogInfo("resources from " + resources);
 
     std::unique_ptr<RenderBackend> render;
     std::unique_ptr<AudioBackend> audio;
@@ -143,6 +181,7 @@ int RunApp(int argc, char** argv) {
         wo.width = opt.width;
         wo.height = opt.height;
         wo.vsync = !opt.fast;
+        wo.iconFile = resources + "/icon/lumivale.svg";
         if (NoDisplay()) error = "DISPLAY and WAYLAND_DISPLAY are not set";
         else render = CreateWindowBackend(wo, &error);
         if (!render) {
@@ -157,7 +196,7 @@ int RunApp(int argc, char** argv) {
     config.width = opt.width;
     config.height = opt.height;
     config.dataDir = opt.dataDir.empty() ? UserDataDir() : opt.dataDir;
-    config.resourceDir = opt.resources;
+    config.resourceDir = resources;
     config.drawEveryFrame = !opt.headless;
     Engine engine(config, std::move(render), std::move(audio));
     if (!opt.lang.empty()) SetLanguageOverride(opt.lang);
@@ -218,15 +257,28 @@ int RunApp(int argc, char** argv) {
     if (frames < 0 && opt.headless) frames = kDefaultHeadlessFrames;
     long ran = 0;
     last = Clock::now();
-    while ((frames < 0 || ran < frames) && !engine.quitRequested()) {
+    std::signal(SIGTERM, OnTerminate);
+    float titleNote = 0;
+    while ((frames < 0 || ran < frames) && !engine.quitRequested() && !g_terminate) {
         step(engine);
         ++ran;
+        if (Input::Get().screenshotPressed()) {
+            std::string saved = SaveScreenshot(engine, config.dataDir);
+            std::string said = saved.empty() ? "the screenshot could not be saved" : "screenshot saved to " + saved;
+            std::printf("lumivale: %s\n", said.c_str());
+            engine.render()->SetTitle("Lumivale - " + said);
+            titleNote = kTitleNoteSeconds;
+        } else if (titleNote > 0 && (titleNote -= Time::unscaledDeltaTime) <= 0) {
+            engine.render()->SetTitle("Lumivale");
+        }
     }
+    Prefs::Save();
     if (!opt.screenshot.empty()) {
         engine.render()->FinishSprites();
         engine.Draw();
-        if (!engine.render()->SavePng(opt.screenshot)) {
-            std::fprintf(stderr, "lumivale: could not write %s\n", opt.screenshot.c_str());
+        std::string why;
+        if (!engine.render()->SavePng(opt.screenshot, &why)) {
+            std::fprintf(stderr, "lumivale: could not write %s: %s\n", opt.screenshot.c_str(), why.c_str());
             return 1;
         }
     }
@@ -234,6 +286,11 @@ int RunApp(int argc, char** argv) {
         std::printf("lumivale: ran %ld headless frames (%.2f s of game time), scene %d, %d error(s)%s%s\n", ran,
                     ran * Time::kFixedStep, engine.sceneIndex(), ErrorCount(),
                     opt.screenshot.empty() ? "" : ", saved ", opt.screenshot.c_str());
+    // A broken template or resource folder is a failed run, whatever else went well.
+    if (ErrorCount() > 0) {
+        if (!opt.headless) std::fprintf(stderr, "lumivale: %d error(s) during the run\n", ErrorCount());
+        return 1;
+    }
     return 0;
 }
 

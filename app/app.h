@@ -17,6 +17,7 @@ struct AppOptions {
     std::string resources;
     bool verbose = false;
     bool help = false;
+    bool version = false;
 };
 
 // False and a message in *error for bad arguments.

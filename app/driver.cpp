@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/script_hooks.h"
+#include "engine/animation/animator.h"
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "engine/core/probes.h"
@@ -571,7 +572,117 @@ struct ScriptDriver::Impl {
             if (k == "enabled" && c[1].rfind('.') == std::string::npos) throw Failure{"write enabled SEL.Type == true|false"};
             return;
         }
-        if (c.size() < 3 || !IsEq(c[1])) throw Failure{"unknown condition \"" + k + "\" (pref, door, room, items, selected, active, enabled, text, sprite, pos, lpos, alpha, sound, no-sound, url, errors or a probe)"};
+        if (IsExtraReader(k)) return CheckExtraReaderShape(c);
+        if (c.size() < 3 || !IsEq(c[1]))
+            throw Failure{"unknown condition \"" + k + "\" (pref, door, room, items, selected, active, enabled, text, sprite, pos, lpos, "
+                          "alpha, rot, scale, state, exists, ads, sound, no-sound, url, errors or a probe)"};
+    }
+
+    // ---- readers of rotation, scale, animator state, existence and the ads facade's requests ----
+
+    static bool IsExtraReader(const std::string& k) {
+        return k == "rot" || k == "scale" || k == "state" || k == "exists" || k == "ads";
+    }
+
+    static void CheckExtraReaderShape(const std::vector<std::string>& c) {
+        const std::string& k = c[0];
+        if (k == "rot" || k == "scale") {
+            NeedWords(c, 4, k == "rot" ? "rot SEL.x|y|z ≈ DEGREES" : "scale SEL.x|y|z ≈ V");
+            size_t dot = c[1].rfind('.');
+            std::string axis = dot == std::string::npos ? "" : c[1].substr(dot + 1);
+            if (axis != "x" && axis != "y" && axis != "z") throw Failure{"write " + k + " SEL.x|y|z ≈ V"};
+            float v;
+            if (!IsNear(c[2]) && !IsEq(c[2])) throw Failure{"expected ≈ or ~=, got \"" + c[2] + "\""};
+            if (!ParseFloat(c[3], v)) throw Failure{"expected a number, got \"" + c[3] + "\""};
+            return;
+        }
+        if (k == "state") {
+            if (c.size() != 4 || !IsEq(c[2])) throw Failure{"write state SEL == NAME | state SEL#LAYER == NAME"};
+            return;
+        }
+        if (k == "exists") {
+            if (c.size() != 4 || !IsEq(c[2])) throw Failure{"write exists SEL == true|false"};
+            if (c[3] != "true" && c[3] != "false") throw Failure{"expected true or false, got \"" + c[3] + "\""};
+            return;
+        }
+        // ads KIND asked|shown == N
+        int n;
+        if (c.size() != 5 || !IsEq(c[3]) || !ParseInt(c[4], n)) throw Failure{"write ads interstitial|banner|video asked|shown == N"};
+        if (c[1] != "interstitial" && c[1] != "banner" && c[1] != "video")
+            throw Failure{"expected interstitial, banner or video, got \"" + c[1] + "\""};
+        if (c[2] != "asked" && c[2] != "shown") throw Failure{"expected asked or shown, got \"" + c[2] + "\""};
+    }
+
+    Check EvaluateExtraReader(const std::vector<std::string>& c) {
+        const std::string& k = c[0];
+        if (k == "rot" || k == "scale") {
+            size_t dot = c[1].rfind('.');
+            GameObject* o = Resolve(c[1].substr(0, dot));
+            Vec3 v = k == "rot" ? o->transform().localEulerAngles() : o->transform().localScale();
+            char axis = c[1][dot + 1];
+            float got = axis == 'x' ? v.x : axis == 'y' ? v.y : v.z, want = 0;
+            ParseFloat(c[3], want);
+            // Angles compare round the circle: -30 is 330.
+            float off = got - want;
+            if (k == "rot") off = std::remainder(off, 360.0f);
+            bool near = std::fabs(off) <= kNear;
+            Check ch;
+            ch.pass = c[2] == "!=" ? !near : near;
+            ch.expected = (c[2] == "!=" ? "not " : "") + Number(want);
+            ch.got = Number(got);
+            return ch;
+        }
+        if (k == "state") {
+            auto [sel, layerName] = SplitLayer(c[1]);
+            GameObject* o = Resolve(sel);
+            auto* animator = o->GetComponent<Animator>();
+            if (!animator || !animator->def) throw Failure{"\"" + sel + "\" has no animator"};
+            int layer = 0;
+            if (!layerName.empty() && !ParseInt(layerName, layer)) {
+                layer = -1;
+                for (size_t i = 0; i < animator->def->layers.size(); ++i)
+                    if (animator->def->layers[i].name == layerName) layer = static_cast<int>(i);
+            }
+            if (layer < 0 || layer >= static_cast<int>(animator->LayerCount())) {
+                std::set<std::string> names;
+                for (auto& l : animator->def->layers) names.insert(l.name);
+                throw Failure{"the animator of \"" + sel + "\" has no layer \"" + layerName + "\" (layers: " + Similar(layerName, names) + ")"};
+            }
+            return Compare(c[2], c[3], animator->CurrentStateName(layer));
+        }
+        if (k == "exists") return Bool(c[2], c[3], Exists(c[1]));
+        // ads: every request the facade recorded since the script began ("ad" events; "shown" when it was).
+        int asked = 0, shown = 0;
+        for (auto& e : EventLog::Get().events()) {
+            if (e.value("type", "") != "ad" || e.value("kind", "") != c[1]) continue;
+            ++asked;
+            if (e.contains("shown") && e["shown"].is_boolean() && e["shown"].get<bool>()) ++shown;
+        }
+        return Compare(c[3], c[4], std::to_string(c[2] == "asked" ? asked : shown));
+    }
+
+    // "SEL#LAYER": the last '#' names a layer, except in "@Type#N", where it numbers the match.
+    static std::pair<std::string, std::string> SplitLayer(const std::string& sel) {
+        size_t hash = sel.rfind('#');
+        if (hash == std::string::npos || hash == 0) return {sel, ""};
+        std::string before = sel.substr(0, hash);
+        if (before[0] == '@' && before.find_first_of("#./") == std::string::npos) return {sel, ""};
+        return {before, sel.substr(hash + 1)};
+    }
+
+    // Whether the selector finds an object, active or not. A misspelt type is still an error.
+    bool Exists(const std::string& sel) {
+        if (sel[0] == '@' || sel[0] == '>') {
+            std::string head = sel.substr(1, sel.find('/') == std::string::npos ? std::string::npos : sel.find('/') - 1);
+            if (sel[0] == '@') TypeNamed(ParseTypeSel(head).type);
+            else TypeNamed(head.substr(0, head.find('.')));
+        }
+        try {
+            Resolve(sel);
+            return true;
+        } catch (const Failure&) {
+            return false;
+        }
     }
 
     bool SoundPlayed(const std::string& name) {
@@ -673,6 +784,7 @@ struct ScriptDriver::Impl {
             if (!s) throw Failure{"\"" + c[1] + "\" has no sprite"};
             return Compare(c[2], Unquote(c[3]), s->sprite);
         }
+        if (IsExtraReader(k)) return EvaluateExtraReader(c);
         // A probe the game registered: door, room, items, selected, ...
         const Probes::Reader* r = Probes::GetReader(k);
         if (!r) throw Failure{"no probe \"" + k + "\" is registered (the game registers door, room, items, selected)"};
@@ -874,11 +986,15 @@ struct ScriptDriver::Impl {
             Input::Get().OverrideAcceleration(false);
             Step();
         } else if (cmd == "shake") {
-            // With G the jolt is that strong (in g) instead of the usual one.
-            if (w.size() > 1) Input::Get().OverrideAcceleration(true, {0, 0, -num(1, Input::SHAKE_JOLT_G)});
-            engine.injected().shake = true;
-            Step();
-            Input::Get().OverrideAcceleration(false);
+            if (w.size() > 1) {
+                // A jolt of exactly G (in g) along gravity for one frame, not the shake key's.
+                Input::Get().OverrideAcceleration(true, {0, 0, -num(1, 0)});
+                Step();
+                Input::Get().OverrideAcceleration(false);
+            } else {
+                engine.injected().shake = true;
+                Step();
+            }
         } else if (cmd == "key") {
             engine.injected().back = true;
             Step();
@@ -905,7 +1021,8 @@ struct ScriptDriver::Impl {
             r->FinishSprites();
             engine.Draw();
             std::string path = (fs::path(outDir) / (w[1] + ".png")).string();
-            if (!r->SavePng(path)) throw Failure{"could not write " + path};
+            std::string why;
+            if (!r->SavePng(path, &why)) throw Failure{"could not write " + path + ": " + why};
         } else if (cmd == "expect") {
             std::vector<std::string> cond(w.begin() + 1, w.end());
             SoundWindow(cond);

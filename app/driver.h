@@ -8,7 +8,7 @@
 //   wait SECONDS | frames N
 //   tap SEL | press SEL | release SEL | hold SEL SECONDS
 //   drag SEL DX DY [SECONDS=0.4] | drag-to SEL SEL2 [SECONDS=0.4] | swipe SEL left|right|up|down
-//   rub SEL SECONDS | tilt X Y Z [SECONDS=0.5] | shake [G=3] | key back
+//   rub SEL SECONDS | tilt X Y Z [SECONDS=0.5] | shake [G] | key back
 //   type TEXT                       TEXT may be a field, e.g. @Keypad.validValue
 //   item NAME                       the object NAME below the object tagged "Inventory"
 //   notify JSON | ads interstitial|video|banner ready|none
@@ -20,6 +20,12 @@
 //   active SEL == true|false | enabled SEL.Type == true|false
 //   text SEL == "..." | sprite SEL == NAME
 //   pos SEL.x|y|z ≈ V | lpos SEL.x|y|z ≈ V | alpha SEL ≈ V      (≈ or ~=, within 0.01)
+//   rot SEL.x|y|z ≈ DEGREES         local Euler angle, round the circle (-30 ≈ 330)
+//   scale SEL.x|y|z ≈ V             local scale
+//   state SEL == NAME | state SEL#LAYER == NAME    the animator's current state on a layer (index
+//                                   or name, default 0); for @Type#N write @Type#N#LAYER
+//   exists SEL == true|false        whether the selector finds anything, active or not
+//   ads interstitial|banner|video asked|shown == N    the ads facade's requests since the start
 //   sound NAME | no-sound NAME      since the previous sound check (checks on consecutive lines
 //                                   share one window, so several sounds of one action can be listed)
 //   url ~ TEXT                      a URL opened so far contains TEXT

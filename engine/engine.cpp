@@ -109,11 +109,12 @@ void Engine::Frame(float dt) {
     if (render_) render_->PollInput(raw);
     for (auto& t : injected_.touches) raw.touches.push_back(t);
     raw.back = raw.back || injected_.back;
+    raw.screenshot = raw.screenshot || injected_.screenshot;
     raw.shake = raw.shake || injected_.shake;
     raw.quit = raw.quit || injected_.quit;
     injected_.touches.erase(std::remove_if(injected_.touches.begin(), injected_.touches.end(), [](const RawTouch& t) { return !t.down; }),
                             injected_.touches.end());
-    injected_.back = injected_.shake = false;
+    injected_.back = injected_.shake = injected_.screenshot = false;
     if (raw.quit) quit_ = true;
     Input& input = Input::Get();
     input.Feed(raw, world_.pixelHeight());

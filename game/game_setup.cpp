@@ -13,6 +13,7 @@
 #include "game/menu/AppButtons.h"
 #include "game/menu/MenuController.h"
 #include "game/menu/SceneStarter.h"
+#include "game/promo/Promo.h"
 #include "game/rooms/rooms.h"
 #include "game/text/Translations.h"
 #include "game/behaviours/DragBehaviours.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes() {
     r.Register<ShakePhoneBehaviours>("ShakePhoneBehaviours");
     r.Register<ValueBehaviours>("ValueBehaviours");
     RegisterKeyboardTypes(r);
+    RegisterPromoTypes(r);
     RegisterRoomTypes(r);
 }
 

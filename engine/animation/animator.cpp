@@ -1,7 +1,9 @@
 #include "engine/animation/animator.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace lumi {
@@ -55,6 +57,25 @@ bool ParseKey(const Json& k, AnimProperty prop, AnimKey& out) {
             out.value[0] = v.get<float>();
             return true;
     }
+}
+
+bool ParseEvent(const Json& e, AnimEvent& out) {
+    if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("call") || !e["call"].is_string()) return false;
+    for (auto& [k, v] : e.items())
+        if (k != "time" && k != "call") return false;
+    out.time = e["time"].get<float>();
+    if (!(out.time >= 0)) return false;
+    std::string call = e["call"].get<std::string>();
+    if (size_t paren = call.find('('); paren != std::string::npos) {
+        if (call.back() != ')') return false;
+        out.argument = call.substr(paren + 1, call.size() - paren - 2);
+        call = call.substr(0, paren);
+    }
+    size_t dot = call.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == call.size()) return false;
+    out.type = call.substr(0, dot);
+    out.method = call.substr(dot + 1);
+    return true;
 }
 
 bool ParseCondition(const std::string& s, AnimCondition& c) {
@@ -158,6 +179,22 @@ std::shared_ptr<const AnimatorDef> ParseDef(const Json& j, std::string& error, s
                 }
                 st.tracks.push_back(std::move(track));
             }
+            const Json& events = S.contains("events") ? S["events"] : Json::array();
+            if (!events.is_array()) {
+                error = sw + ".events: expected an array of {\"time\": seconds, \"call\": \"Type.Method\"}";
+                return nullptr;
+            }
+            for (size_t ei = 0; ei < events.size(); ++ei) {
+                std::string ew = sw + ".events[" + std::to_string(ei) + "]";
+                at = ew;
+                AnimEvent ev;
+                if (!ParseEvent(events[ei], ev)) {
+                    error = ew + ": an event is {\"time\": seconds of 0 or more, \"call\": \"Type.Method\" or \"Type.Method(argument)\"}";
+                    return nullptr;
+                }
+                st.events.push_back(std::move(ev));
+            }
+            std::stable_sort(st.events.begin(), st.events.end(), [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
             layer.states.push_back(std::move(st));
         }
         if (layer.states.empty()) {
@@ -290,7 +327,48 @@ void Animator::Play(int layer, const std::string& state) {
 void Animator::Enter(size_t layer, const AnimState* state) {
     layers_[layer].state = state;
     layers_[layer].time = 0;
+    layers_[layer].eventsUpTo = -1;
     Apply(layer);
+}
+
+void Animator::FireEvents(size_t layer) {
+    // Float sums of 1/60 fall just short of the keyed time; that close has reached it.
+    constexpr float kReached = 1e-4f;
+    LayerRun& run = layers_[layer];
+    const AnimState* state = run.state;
+    if (!state || state->events.empty()) return;
+    float from = run.eventsUpTo, to = run.time + kReached;
+    if (to <= from) return;
+    run.eventsUpTo = to;
+    // Every time an event falls in (from, to]: once, or once a round when the state loops.
+    float period = state->loop && state->length > 0 ? state->length : 0;
+    std::vector<const AnimEvent*> due;
+    for (const AnimEvent& e : state->events) {
+        if (period == 0) {
+            if (e.time > from && e.time <= to) due.push_back(&e);
+            continue;
+        }
+        for (float k = std::max(0.0f, std::floor((from - e.time) / period) + 1); e.time + k * period <= to; ++k)
+            if (e.time + k * period > from) due.push_back(&e);
+    }
+    for (const AnimEvent* e : due) {
+        const TypeEntry* type = TypeRegistry::Global().Find(e->type);
+        const MethodInfo* method = type ? type->FindMethod(e->method) : nullptr;
+        Component* target = nullptr;
+        if (method)
+            for (auto& c : gameObject()->components())
+                if (type->isSelf(c.get())) {
+                    target = c.get();
+                    break;
+                }
+        if (!target) {
+            // Templates check their events when they load; an animator set up in code is told here, once.
+            if (!toldUnbound_) LogError("animator on " + gameObject()->Path() + ": state \"" + state->name + "\" calls " + e->Call() + ", which is not on the object");
+            toldUnbound_ = true;
+            continue;
+        }
+        method->call(target, e->argument);
+    }
 }
 
 bool Animator::ConditionsHold(const AnimTransition& tr) const {
@@ -323,6 +401,7 @@ void Animator::Advance(float dt) {
         }
         run.time += dt;
         Apply(li);
+        FireEvents(li);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Animation state machines: layers of named states; transitions on a trigger, on integer parameter
 // conditions, or at the end of a state; states drive properties of objects below the animator over
-// keyed time. Definitions are data (JSON, shared between instances); the Animator component runs one.
+// keyed time, and may call a named method of a component on the animator's own object at a time in
+// the state (an event, bound by name as clickable items bind theirs). Definitions are data (JSON,
+// shared between instances); the Animator component runs one.
 //
 // Triggers stay set until a transition consumes them, as players of mobile engines expect; callers
 // guard them by testing the current state first.
@@ -29,11 +31,20 @@ struct AnimTrack {
     std::vector<AnimKey> keys;
 };
 
+// `"events": [{"time": 0.2, "call": "Type.Method"}]`, or "Type.Method(argument)". It fires once when
+// the state's time reaches `time` (each round of a looping state); at 0 on the frame the state begins.
+struct AnimEvent {
+    float time = 0;
+    std::string type, method, argument;
+    std::string Call() const { return type + "." + method; }
+};
+
 struct AnimState {
     std::string name;
     float length = 0;  // seconds; 0 = a still state
     bool loop = false;
     std::vector<AnimTrack> tracks;
+    std::vector<AnimEvent> events;  // in time order
 };
 
 struct AnimCondition {
@@ -93,16 +104,19 @@ private:
     struct LayerRun {
         const AnimState* state = nullptr;
         float time = 0;
+        float eventsUpTo = -1;  // events of the state up to this time have fired
     };
     void Init();
     void Enter(size_t layer, const AnimState* state);
     void Apply(size_t layer);
     bool ConditionsHold(const AnimTransition& tr) const;
+    void FireEvents(size_t layer);
 
     std::vector<LayerRun> layers_;
     std::map<std::string, int> ints_;
     std::vector<std::string> triggers_;
     bool initialised_ = false;
+    bool toldUnbound_ = false;
 };
 
 }  // namespace lumi

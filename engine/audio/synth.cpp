@@ -1,5 +1,7 @@
 #include "engine/audio/synth.h"
 
+#include "engine/audio/mix.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,8 +13,8 @@ namespace {
 
 constexpr double TAU = 6.283185307179586;
 constexpr float RATE = float(kSynthRate);
-constexpr float CLIP_PEAK = 0.708f;   // -3 dBFS leaves headroom when several clips overlap
-constexpr float MUSIC_PEAK = 0.5f;    // music sits under the effects
+constexpr float PEAK_LIMIT = 0.708f;  // -3 dBFS: no one sound comes near full scale
+constexpr int LEVEL_PASSES = 6;
 
 // A table sine is several times faster than std::sin and its error (~1e-6) is far below 16-bit noise.
 constexpr int SINE_BITS = 12;
@@ -328,21 +330,37 @@ void Tremolo(Buf& b, float rate, float depth) {
     }
 }
 
-// Scales to the wanted peak and quantises. Clips get a short fade at both ends so the mixer never starts
-// or stops on a step.
-std::vector<int16_t> Finish(Buf& b, float peak, bool fadeEnds) {
+// Brings the sound to the wanted loudness and quantises. A sound whose peaks would then pass PEAK_LIMIT
+// (a tick is mostly one transient) has its peaks rounded off by the soft knee and is levelled again, so
+// every clip keeps the same loudness and the same headroom. Clips get a short fade at both ends so the
+// mixer never starts or stops on a step.
+std::vector<int16_t> Finish(Buf& b, double loudnessDb, bool fadeEnds) {
     if (fadeEnds) {
         long in = std::min(b.Len() / 4, long(RATE * 0.0005f)), out = std::min(b.Len() / 4, long(RATE * 0.005f));
         for (long i = 0; i < in; ++i) b.s[size_t(i)] *= float(i) / float(in);
         for (long i = 0; i < out; ++i) b.s[size_t(b.Len() - 1 - i)] *= float(i) / float(out);
     }
-    float max = 0;
-    for (float v : b.s) max = std::max(max, std::fabs(v));
-    float scale = max > 0 ? peak * 32767.0f / max : 0.0f;
+    auto peak = [&] {
+        float max = 0;
+        for (float v : b.s) max = std::max(max, std::fabs(v));
+        return max;
+    };
+    auto roundPeaks = [&] {
+        for (float& v : b.s) v = std::copysign(SoftKnee(std::fabs(v), PEAK_LIMIT / 2, PEAK_LIMIT), v);
+    };
+    if (peak() > 0) {
+        for (int pass = 0; pass < LEVEL_PASSES; ++pass) {
+            double now = LoudnessDb(b.s.data(), b.s.size(), kSynthRate);
+            float gain = float(std::pow(10.0, (loudnessDb - now) / 20));
+            for (float& v : b.s) v *= gain;
+            if (peak() <= PEAK_LIMIT) break;
+            roundPeaks();
+        }
+        if (peak() > PEAK_LIMIT) roundPeaks();
+    }
     std::vector<int16_t> out(b.s.size());
-    for (size_t i = 0; i < b.s.size(); ++i)
-    {
-        float v = std::clamp(b.s[i] * scale, -32767.0f, 32767.0f);
+    for (size_t i = 0; i < b.s.size(); ++i) {
+        float v = std::clamp(b.s[i] * 32767.0f, -32767.0f, 32767.0f);
         out[i] = int16_t(v >= 0 ? v + 0.5f : v - 0.5f);
     }
     return out;
@@ -795,7 +813,7 @@ std::vector<int16_t> SynthesizeClip(const std::string& name) {
         if (clipName != name) continue;
         Noise rng(Seed(name));
         Buf b = recipe(rng);
-        return Finish(b, CLIP_PEAK, true);
+        return Finish(b, kClipLoudnessDb, true);
     }
     return {};
 }
@@ -830,7 +848,7 @@ std::vector<int16_t> SynthesizeMusicLoop() {
         float dur = n.beats * BEAT + 0.5f;
         AddVoice(b, n.beat * BEAT, dur, Midi(n.midi), {0.3f, 0.08f, 0.03f}, Env{0.01f, 0, 0.45f, 0.3f});
     }
-    return Finish(b, MUSIC_PEAK, false);
+    return Finish(b, kMusicLoudnessDb, false);
 }
 
 }  // namespace lumi

@@ -7,6 +7,9 @@
 namespace lumi {
 
 constexpr int kSynthRate = 44100;
+// Every effect clip is levelled to one loudness (LoudnessDb), the music loop under it.
+constexpr double kClipLoudnessDb = -18;
+constexpr double kMusicLoudnessDb = -24;
 
 // Every clip name the game uses.
 const std::vector<std::string>& ClipNames();

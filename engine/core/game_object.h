@@ -78,6 +78,7 @@ public:
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     size_t ChildCount() const { return children_.size(); }
     GameObject* GetChild(size_t i) const { return children_[i].get(); }
+    size_t childCount() const { return children_.size(); }
     std::vector<GameObject*> Children() const;  // a snapshot, safe to iterate while re-parenting
     // A descendant by name or by "a/b/c" path; nullptr when there is none.
     GameObject* Find(std::string_view path) const;

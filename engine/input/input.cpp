@@ -107,11 +107,10 @@ void Input::Feed(const PlatformInput& raw, int screenHeight) {
     }
     acceleration_ = accelOverride_ ? accelOverrideValue_ : Vec3{raw.tiltX, raw.tiltY, raw.tiltZ};
     shake_ = raw.shake;
-    if (shake_ && !accelOverride_) {
-        float g = acceleration_.Length();
-        acceleration_ = (g > 0 ? acceleration_ * (1 / g) : Vec3{0, 0, -1}) * SHAKE_JOLT_G;
-    }
+    // A shake key press is a jolt: the reading swells along gravity for that frame, as a phone's would.
+    if (shake_) acceleration_ = acceleration_ * kShakeJolt;
     back_ = raw.back;
+    screenshot_ = raw.screenshot;
 }
 
 void Input::RaiseBindings(const std::vector<Clickable::Binding>& bindings) {

@@ -95,17 +95,16 @@ private:
 class Input {
 public:
     static Input& Get();
+    static constexpr float kShakeJolt = 2.5f;  // times the resting reading during a shake frame
 
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     Vec2 mousePosition() const { return pointer_; }
     bool mouseDown() const { return pointerDown_; }
-    // In units of standard gravity. A shake (the S key, the driver's `shake`) reads for its one frame
-    // as a jolt of SHAKE_JOLT_G along the reading of the moment.
     Vec3 acceleration() const { return acceleration_; }
-    static constexpr float SHAKE_JOLT_G = 3;
     bool shakeThisFrame() const { return shake_; }
     bool backPressed() const { return back_; }
+    bool screenshotPressed() const { return screenshot_; }
 
     // Per-frame input update of the UI toolkit (after the events of the frame).
     Callbacks OnInputUpdate;
@@ -139,7 +138,7 @@ private:
     Vec3 acceleration_{0, 0, -1};
     bool accelOverride_ = false;
     Vec3 accelOverrideValue_{0, 0, -1};
-    bool shake_ = false, back_ = false;
+    bool shake_ = false, back_ = false, screenshot_ = false;
 };
 
 }  // namespace lumi

@@ -25,6 +25,7 @@ struct PlatformInput {
     bool back = false;              // Escape or Android back pressed this frame
     float tiltX = 0, tiltY = 0, tiltZ = -1;  // accelerometer reading (rest: 0, 0, -1)
     bool shake = false;             // a shake key press this frame
+    bool screenshot = false;        // the screenshot key (F12) this frame
     bool hasAccelerometer = false;
 };
 
@@ -44,16 +45,20 @@ public:
     virtual void Present(const DrawList& list) = 0;
     // Offscreen only: finish every queued raster and upload it (used before screenshots).
     virtual void FinishSprites() = 0;
-    virtual bool SavePng(const std::string& path) = 0;
+    // False with the reason in *error (the caller tells it once).
+    virtual bool SavePng(const std::string& path, std::string* error = nullptr) = 0;
     // Colour of a pixel of the last presented frame as 0xRRGGBBAA.
     virtual uint32_t ReadPixel(int x, int y) = 0;
     // Events of the window since the last call (offscreen: nothing).
     virtual void PollInput(PlatformInput& input) = 0;
+    // The window's title (nothing without a window).
+    virtual void SetTitle(const std::string&) {}
 };
 
 struct WindowOptions {
     int width = 540, height = 960;  // logical portrait size
     bool vsync = true;
+    std::string iconFile;            // the window's icon (an SVG or PNG); none when empty
 };
 
 // nullptr and a message in *error when no display can be opened.

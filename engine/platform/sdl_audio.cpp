@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <unordered_map>
 
+#ifdef __unix__
+#include <unistd.h>
+#endif
+
+#include "engine/audio/mix.h"
 #include "engine/audio/synth.h"
 #include "engine/platform/platform.h"
 
@@ -29,6 +34,7 @@ struct Sound {
 class MixerAudio final : public AudioBackend {
 public:
     ~MixerAudio() override {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [name, sound] : clips_) Mix_FreeChunk(sound.chunk);
         if (music_.chunk) Mix_FreeChunk(music_.chunk);
@@ -56,6 +62,13 @@ public:
             clips_.emplace(name, std::move(sound));
         }
         if (!Convert(cvt, SynthesizeMusicLoop(), music_, error)) return false;
+        // Mixed as floats, the sum of overlapping sounds can pass full scale unharmed until the limiter
+        // brings it back; a sample format would already have clipped it.
+        if (format == AUDIO_F32SYS) {
+            limiter_ = SoftLimiter(SoftLimiter::Settings{.rate = rate});
+            channels_ = channels;
+            Mix_SetPostMix(&MixerAudio::PostMix, this);
+        }
         Mix_AllocateChannels(EFFECT_CHANNELS + 1);
         Mix_ReserveChannels(1);
         Mix_GroupChannels(MUSIC_CHANNEL + 1, EFFECT_CHANNELS, EFFECT_GROUP);
@@ -88,6 +101,13 @@ public:
     }
 
 private:
+    // On the audio thread, which alone touches the limiter.
+    static void PostMix(void* self, Uint8* stream, int bytes) {
+        auto* audio = static_cast<MixerAudio*>(self);
+        long frames = long(bytes) / long(sizeof(float)) / audio->channels_;
+        audio->limiter_.Process(reinterpret_cast<float*>(stream), frames, audio->channels_);
+    }
+
     static bool Convert(const SDL_AudioCVT& conversion, const std::vector<int16_t>& samples, Sound& sound,
                         std::string* error) {
         SDL_AudioCVT cvt = conversion;
@@ -112,20 +132,54 @@ private:
 
     std::unordered_map<std::string, Sound> clips_;
     Sound music_;
+    SoftLimiter limiter_;
+    int channels_ = 2;
+};
+
+// ALSA reports a missing card on stderr in a dozen lines of its own before SDL gives up; the game says
+// it in one. What the sound system prints while the device opens is held back and dropped.
+class QuietStderr {
+public:
+    QuietStderr() {
+#ifdef __unix__
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        FILE* sink = std::fopen("/dev/null", "w");
+        if (saved_ >= 0 && sink) dup2(fileno(sink), STDERR_FILENO);
+        if (sink) std::fclose(sink);
+#endif
+    }
+    ~QuietStderr() { Restore(); }
+    void Restore() {
+#ifdef __unix__
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+#endif
+    }
+
+private:
+    int saved_ = -1;
 };
 
 }  // namespace
 
 std::unique_ptr<AudioBackend> CreateMixerAudio() {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        quiet.Restore();
         std::fprintf(stderr, "audio: no sound (%s)\n", SDL_GetError());
         return CreateSilentAudio();
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
+        quiet.Restore();
         std::fprintf(stderr, "audio: no sound, the device did not open (%s)\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return CreateSilentAudio();
     }
+    quiet.Restore();
     auto audio = std::make_unique<MixerAudio>();  // from here its destructor closes the device
     std::string error;
     if (!audio->Load(&error)) {

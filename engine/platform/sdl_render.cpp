@@ -23,14 +23,14 @@ uint32_t ArgbToRgba(uint32_t argb) {
     return argb << 8 | argb >> 24;
 }
 
-bool SaveArgbPng(const std::string& path, const void* pixels, int w, int h, int pitch) {
+bool SaveArgbPng(const std::string& path, const void* pixels, int w, int h, int pitch, std::string* error) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(pixels), w, h, 32, pitch, FRAME_FORMAT);
     if (!s) {
-        std::fprintf(stderr, "lumivale: cannot save %s: %s\n", path.c_str(), SDL_GetError());
+        if (error) *error = SDL_GetError();
         return false;
     }
     bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) std::fprintf(stderr, "lumivale: cannot save %s: %s\n", path.c_str(), IMG_GetError());
+    if (!ok && error) *error = IMG_GetError();
     SDL_FreeSurface(s);
     return ok;
 }
@@ -71,8 +71,8 @@ public:
         SDL_RenderFlush(renderer_);  // the surface must hold the frame before anyone reads it
     }
 
-    bool SavePng(const std::string& path) override {
-        return SaveArgbPng(path, surface_->pixels, surface_->w, surface_->h, surface_->pitch);
+    bool SavePng(const std::string& path, std::string* error = nullptr) override {
+        return SaveArgbPng(path, surface_->pixels, surface_->w, surface_->h, surface_->pitch, error);
     }
 
     uint32_t ReadPixel(int x, int y) override {
@@ -88,6 +88,7 @@ private:
 
 class WindowBackend final : public SdlBackend {
 public:
+    void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
     WindowBackend(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer, bool sensorsUp)
         : width_(options.width),
           height_(options.height),
@@ -120,9 +121,9 @@ public:
         readBack_.clear();
     }
 
-    bool SavePng(const std::string& path) override {
-        if (!ReadBack()) return false;
-        return SaveArgbPng(path, readBack_.data(), width_, height_, width_ * 4);
+    bool SavePng(const std::string& path, std::string* error = nullptr) override {
+        if (!ReadBack(error)) return false;
+        return SaveArgbPng(path, readBack_.data(), width_, height_, width_ * 4, error);
     }
 
     uint32_t ReadPixel(int x, int y) override {
@@ -131,7 +132,7 @@ public:
     }
 
     void PollInput(PlatformInput& input) override {
-        input.quit = input.back = input.shake = false;
+        input.quit = input.back = input.shake = input.screenshot = false;
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e, input);
         pointers_.Collect(input.touches);
@@ -176,23 +177,24 @@ private:
     // The window's back buffer is gone after SDL_RenderPresent, so the last list is drawn again at
     // logical size into a texture, only when someone asks for the pixels. The canvas keeps the
     // window's pixel scale: its sharper rasters simply draw smaller, and nothing new is rasterised.
-    bool ReadBack() {
+    // Without `error` a failure is printed (pixel probes have nobody else to tell it).
+    bool ReadBack(std::string* error = nullptr) {
+        auto fail = [&] {
+            std::string why = std::string("cannot read the window back: ") + SDL_GetError();
+            if (error) *error = why;
+            else std::fprintf(stderr, "lumivale: %s\n", why.c_str());
+            return false;
+        };
         if (!readBack_.empty()) return true;
         if (!readTarget_) {
             readTarget_ = SDL_CreateTexture(renderer_, FRAME_FORMAT, SDL_TEXTUREACCESS_TARGET, width_, height_);
-            if (!readTarget_) {
-                std::fprintf(stderr, "lumivale: cannot read the window back: %s\n", SDL_GetError());
-                return false;
-            }
+            if (!readTarget_) return fail();
         }
-        if (SDL_SetRenderTarget(renderer_, readTarget_) != 0) {
-            std::fprintf(stderr, "lumivale: cannot read the window back: %s\n", SDL_GetError());
-            return false;
-        }
+        if (SDL_SetRenderTarget(renderer_, readTarget_) != 0) return fail();
         canvas_->Draw(last_);
         std::vector<uint32_t> pixels(static_cast<size_t>(width_) * height_);
         bool ok = SDL_RenderReadPixels(renderer_, nullptr, FRAME_FORMAT, pixels.data(), width_ * 4) == 0;
-        if (!ok) std::fprintf(stderr, "lumivale: cannot read the window back: %s\n", SDL_GetError());
+        if (!ok) fail();
         SDL_SetRenderTarget(renderer_, nullptr);
         if (ok) readBack_ = std::move(pixels);
         return ok;
@@ -209,6 +211,7 @@ private:
             if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
                 input.back = true;
             if (e.key.keysym.scancode == SDL_SCANCODE_S) input.shake = true;
+            if (e.key.keysym.scancode == SDL_SCANCODE_F12) input.screenshot = true;
             break;
         // Mouse coordinates arrive in logical pixels already: the renderer's logical size maps them.
         // Mouse events SDL makes up from touches are dropped; the finger events carry those.
@@ -306,6 +309,12 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options,
         return fail(message);
     }
     SDL_SetWindowMinimumSize(window, std::max(1, options.width / 4), std::max(1, options.height / 4));
+    if (!options.iconFile.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     Uint32 flags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
     if (!renderer && flags) renderer = SDL_CreateRenderer(window, -1, 0);  // some drivers cannot vsync

@@ -589,6 +589,10 @@ private:
                             for (auto& k : tr.keys)
                                 if (!AddSprite(index, "animator", k.text, error, nullptr)) return false;
                     }
+            for (auto& layer : def->layers)
+                for (auto& st : layer.states)
+                    for (auto& ev : st.events)
+                        if (!CheckAnimEvent(index, st.name, ev, error)) return false;
             cc.configure = [def](Component* c) { static_cast<Animator*>(c)->def = def; };
             return true;
         }
@@ -615,6 +619,17 @@ private:
             return true;
         }
         return Fail(error, index, key, "unknown key");
+    }
+
+    // An animation event calls a component on the animator's own object, so that object must carry it.
+    bool CheckAnimEvent(int index, const std::string& state, const AnimEvent& ev, std::string& error) {
+        const std::string field = "animator", where = "state \"" + state + "\" calls " + ev.Call() + ": ";
+        const TypeEntry* type = TypeRegistry::Global().Find(ev.type);
+        if (!type) return Fail(error, index, field, where + "unknown component type \"" + ev.type + "\"");
+        if (!type->FindMethod(ev.method)) return Fail(error, index, field, where + ev.type + " has no method \"" + ev.method + "\"");
+        for (auto& c : tpl_->nodes_[index]->components)
+            if (Probe(c.type) && type->isSelf(Probe(c.type))) return true;
+        return Fail(error, index, field, where + "no " + ev.type + " on this object");
     }
 
     bool CompileBinding(int index, const std::string& text, CompiledBinding& cb, std::string& error, const std::string& field) {

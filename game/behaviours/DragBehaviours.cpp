@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "game/behaviours/BehaviourClips.h"
 
@@ -10,7 +12,16 @@ namespace lumi {
 
 namespace {
 constexpr float kStillDistance = 0.05f;  // world units: closer than this counts as not moved
+
+// Where the press of this drag began, on the object's plane: a drag only begins once the finger has
+// travelled a few pixels, and that travel belongs to the drag.
+Vec3 PressPoint(const PointerEvent& e, const GameObject* o) {
+    Engine* engine = Engine::Current();
+    if (!engine) return e.worldPosition;
+    const Camera& cam = engine->worldCamera();
+    return cam.ScreenToWorldPoint({e.pressPosition.x, e.pressPosition.y, o->transform().position().z - cam.z()});
 }
+}  // namespace
 
 void DragBehaviours::Describe(TypeInfo<DragBehaviours>& t) {
     RegisterEnum<DragAxis>({{"X", DragAxis::X}, {"Y", DragAxis::Y}});
@@ -106,7 +117,7 @@ void FreeDragBehaviours::OnPointerDown(const PointerEvent& e) {
 void FreeDragBehaviours::OnBeginDrag(const PointerEvent& e) {
     if (isComplete) return;
     onBeginDrag.Execute();
-    touchPosition = e.worldPosition;
+    touchPosition = PressPoint(e, gameObject());
     initialPosition = Current();
     PlayGameClip(&GameManager::sndClick);
 }

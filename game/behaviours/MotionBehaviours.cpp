@@ -34,8 +34,7 @@ void TiltBehaviours::Update() {
 void TiltBehaviours::CompleteTilt() {
     elapsedResetTime = 0;
     elapsedTime += Time::deltaTime;
-    // Frame times summed in floats overshoot by a rounding step; "held exactly timeToShake" is not yet done.
-    if (elapsedTime > timeToShake + 1e-4f) {
+    if (elapsedTime > timeToShake) {
         active_ = false;
         onComplete.Execute();
     }

@@ -61,6 +61,8 @@ void TutorialGuide::Update() {
     else if (gesture == "shake") move = {0.3f * std::sin(phase * 16 * 3.14159f), 0, 0};
     else if (gesture == "turn") move = {0.4f * std::cos(phase * 6.2832f) - 0.4f, 0.4f * std::sin(phase * 6.2832f), 0};
     float press = gesture == "tap" ? 1 - 0.15f * std::sin(phase * 3.14159f) : 1;
+    // A hold is a press kept down most of the cycle, let go briefly so it reads as one long press.
+    if (gesture == "hold") press = phase < 0.8f ? 0.85f : 1;
     hand->transform().SetPosition(tip + move);
     hand->transform().SetLocalScale({press, press, 1});
 }

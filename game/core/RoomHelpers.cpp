@@ -1,7 +1,15 @@
 #include "game/core/RoomHelpers.h"
 
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/particles.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/time/time.h"
+#include "engine/templates/template.h"
 
 namespace lumi {
 
@@ -15,6 +23,47 @@ void ShowRenderer(GameObject* o, bool on) {
 
 void SetSprite(GameObject* o, const std::string& sprite) {
     if (auto* s = o ? o->GetComponent<SpriteRenderer>() : nullptr) s->SetSprite(sprite);
+}
+
+bool PointAtPointer(GameObject* o, float restAngle, Vec3& mousePosition, float& angle) {
+    Engine* engine = Engine::Current();
+    if (!o || !engine) return false;
+    const Camera& cam = engine->worldCamera();
+    Vec3 pivot = o->transform().position();
+    Vec2 pointer = Input::Get().mousePosition();
+    mousePosition = cam.ScreenToWorldPoint({pointer.x, pointer.y, pivot.z - cam.z()});
+    float dx = mousePosition.x - pivot.x, dy = mousePosition.y - pivot.y;
+    if (dx == 0 && dy == 0) return false;
+    angle = std::atan2(std::fabs(dy), dx) * 180.0f / kPi;
+    o->transform().SetEulerAngles({0, 0, (mousePosition.y > pivot.y ? angle : -angle) + restAngle});
+    return true;
+}
+
+bool RubFrame(float& timer, bool& isBegan) {
+    if (!isBegan) return false;
+    for (const Touch& touch : Input::Get().touches()) {
+        if (touch.phase == TouchPhase::Moved) timer += Time::deltaTime;
+        if (touch.phase == TouchPhase::Ended) isBegan = false;
+    }
+    // Sixty frames of 1/60 s add up to just under 1 in float; that close is a second of rubbing.
+    return timer >= 1 - 1e-4f;
+}
+
+void Puff(GameObject* o, int count) {
+    if (!o) return;
+    o->SetActive(true);
+    if (auto* e = o->GetComponent<ParticleEmitter>()) e->Burst(count);
+}
+
+void RasteriseForCloseUp(GameObject* closeUp) {
+    if (!closeUp) return;
+    if (auto* s = closeUp->GetComponent<SpriteRenderer>()) {
+        s->rasterSize = s->size;
+        // Asked for now, so the first frame of the zoom finds them ready even if it starts hidden.
+        TemplateLibrary& lib = TemplateLibrary::Get();
+        if (lib.onSpritesNeeded && !s->sprite.empty()) lib.onSpritesNeeded(lib.SpriteFile(s->folder, s->sprite), s->size);
+    }
+    for (GameObject* child : closeUp->Children()) RasteriseForCloseUp(child);
 }
 
 }  // namespace lumi

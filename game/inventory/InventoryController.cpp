@@ -67,13 +67,13 @@ std::vector<std::string> InventoryController::ItemNames() const {
 }
 
 void InventoryCellWrapper::Describe(TypeInfo<InventoryCellWrapper>& t) {
-    t.Method("PlayBeepSound", &InventoryCellWrapper::PlayBeepSound);
+    t.Field("gameManager", &InventoryCellWrapper::gameManager).Method("PlayBeepSound", &InventoryCellWrapper::PlayBeepSound);
 }
 
-void InventoryCellWrapper::Start() {}
+void InventoryCellWrapper::Start() { gameManager = GameManager::Instance; }
 
 void InventoryCellWrapper::PlayBeepSound() {
-    if (GameManager::Instance) PlayOnce(GameManager::Instance->sndBeep);
+    if (gameManager) PlayOnce(gameManager->sndBeep);
 }
 
 }  // namespace lumi

@@ -47,8 +47,13 @@ public:
     static void Describe(TypeInfo<InventoryController>& t);
 };
 
+class GameManager;
+
+// On a cell's frame: the frame's animation calls PlayBeepSound as the item in the cell is selected.
 class InventoryCellWrapper : public Component {
 public:
+    Ref<GameManager> gameManager;  // GameManager::Instance when the wrapper first runs
+
     void Start() override;
     void PlayBeepSound();
     static void Describe(TypeInfo<InventoryCellWrapper>& t);

@@ -6,6 +6,8 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms001To005(r);
     RegisterRooms006To010(r);
     RegisterRooms011To015(r);
+    RegisterRooms016To020(r);
+    RegisterRooms021To025(r);
     RegisterRooms031To035(r);
 }
 

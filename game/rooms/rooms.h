@@ -8,6 +8,8 @@ void RegisterRoomTypes(TypeRegistry& r);
 void RegisterRooms001To005(TypeRegistry& r);
 void RegisterRooms006To010(TypeRegistry& r);
 void RegisterRooms011To015(TypeRegistry& r);
+void RegisterRooms016To020(TypeRegistry& r);
+void RegisterRooms021To025(TypeRegistry& r);
 void RegisterRooms031To035(TypeRegistry& r);
 
 }  // namespace lumi

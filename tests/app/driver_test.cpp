@@ -3,6 +3,7 @@
 // tests/play/driver/*.play (run by play_test.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +63,12 @@ TEST_F(DriverTest, FailingLinesSayWhatWasExpectedAndWhatWasThere) {
         {"notify {oops", 1, "expected a JSON object"},
         {"expect pos Puck ≈ 1", 1, "write pos SEL.x|y|z ≈ V"},
         {"until door == opened", 1, "until needs the seconds to wait last"},
+        {"expect rot Sign ≈ 1", 1, "write rot SEL.x|y|z ≈ V"},
+        {"expect scale Puck.w ≈ 1", 1, "write scale SEL.x|y|z ≈ V"},
+        {"expect state Sign = Lit", 1, "write state SEL == NAME"},
+        {"expect exists Sign == maybe", 1, "expected true or false, got \"maybe\""},
+        {"expect ads popup asked == 1", 1, "expected interstitial, banner or video"},
+        {"expect ads video seen == 1", 1, "expected asked or shown"},
         // order of commands
         {"tap Button", 1, "tap needs the game running (add start before it)"},
         {"start\npref Seed = 1", 2, "pref must come before start"},
@@ -98,6 +105,15 @@ TEST_F(DriverTest, FailingLinesSayWhatWasExpectedAndWhatWasThere) {
         {"start\nexpect pos Puck.x ≈ 3", 2, "expected 3, got 1"},
         {"start\nexpect alpha Button ≈ 0.5", 2, "expected 0.5, got 1"},
         {"start\nexpect errors == 1", 2, "expected 1, got 0"},
+        {"start\nexpect rot Sign.z ≈ 30", 2, "expected 30, got -30"},
+        {"start\nexpect scale Puck.y ≈ 1", 2, "expected 1, got 0.6"},
+        {"start\nexpect state Button == Lit", 2, "\"Button\" has no animator"},
+        {"start\nexpect state Sign#Glo == Lit", 2, "has no layer \"Glo\" (layers: Glow"},
+        {"start\nexpect state Sign#3 == Lit", 2, "has no layer \"3\""},
+        {"start\nexpect state Sign == Lit", 2, "expected Lit, got Dark"},
+        {"start\nexpect exists Ghost == true", 2, "expected true, got false"},
+        {"start\nexpect exists @DriverBord == false", 2, "unknown component type \"DriverBord\""},
+        {"start\ntap AdSpot\nexpect ads video shown == 1", 3, "expected 1, got 0"},
     };
     for (const auto& c : cases) {
         ScriptResult r = Run(c.script);
@@ -172,8 +188,8 @@ TEST(AppOptions, BadArgumentsAreRefusedWithTheReason) {
         AppOptions o;
         std::string error;
         bool ok = ParseAppOptions(static_cast<int>(argv.size()), argv.data(), o, &error);
-        EXPECT_EQ(ok, std::string(c.error).empty()) << c.args[0] << ": " << error;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.args[0] << ": " << error;
+        EXPECT_EQ(ok, std::string(c.error).empty()) << c.args.back() << ": " << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.args.back() << ": " << error;
     }
     AppOptions o;
     std::vector<std::string> args{"lumivale", "--size", "180x320"};
@@ -182,6 +198,39 @@ TEST(AppOptions, BadArgumentsAreRefusedWithTheReason) {
     ASSERT_TRUE(ParseAppOptions(3, argv.data(), o, nullptr));
     EXPECT_EQ(o.width, 180);
     EXPECT_EQ(o.height, 320);
+}
+
+// Runs that go wrong end with a non-zero code and say why in one line.
+TEST(AppRun, FailedRunsExitNonZeroAndSayWhyOnce) {
+    fs::path dir = fs::temp_directory_path() / ("lumi-app-run-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "empty");
+    const std::string data = (dir / "data").string(), empty = (dir / "empty").string(),
+                      unwritable = (dir / "no_such_dir" / "shot.png").string();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;  // a part of the one line on stderr
+    } cases[] = {
+        {{"--resources", (dir / "missing").string()}, 2, "is not a folder"},
+        {{"--resources", empty, "--frames", "2"}, 1, "no such template"},
+        {{"--resources", LUMI_RESOURCE_DIR, "--screenshot", unwritable}, 1, "could not write"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"lumivale", "--headless", "--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        int code = RunApp(static_cast<int>(argv.size()), argv.data());
+        std::string err = ::testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, c.code) << c.args.back() << ": " << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.args.back() << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.args.back() << ": " << err;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -13,7 +14,9 @@
 
 #include "app/driver.h"
 #include "app/script_hooks.h"
+#include "tests/app/gallery_scene.h"
 #include "engine/audio/audio.h"
+#include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "engine/core/probes.h"
 #include "engine/input/input.h"
@@ -70,6 +73,10 @@ public:
         Prefs::SetInt("HeldTenths", static_cast<int>(std::lround(held_ * 10)));
     }
     void Select(const std::string& item) { selected = item; }
+    // As the game's ads facade records a request: shown when the script made that kind ready.
+    void AskAd(const std::string& kind) {
+        EventLog::Get().Record("ad", {{"kind", kind}, {"shown", Prefs::GetInt("Ads_" + kind) == 1}});
+    }
     void Report(const std::string& text) { SetText(status, text); }
 
     static void Describe(TypeInfo<DriverBoard>& t) {
@@ -78,7 +85,7 @@ public:
             .Field("langText", &DriverBoard::langText).Field("count", &DriverBoard::count)
             .Method("Add", &DriverBoard::Add).Method("OpenLink", &DriverBoard::OpenLink)
             .Method("LampOn", &DriverBoard::LampOn).Method("LampOff", &DriverBoard::LampOff)
-            .Method("Select", &DriverBoard::Select);
+            .Method("Select", &DriverBoard::Select).Method("AskAd", &DriverBoard::AskAd);
     }
 
 private:
@@ -179,28 +186,32 @@ void StartDriverTestScene(Engine& engine) {
 
 std::string DriverResourceDir() { return std::string(LUMI_TEST_DIR) + "/play/driver/resources"; }
 
-// One script in a fresh engine and data folder; driver scripts against the test scene.
-ScriptResult RunPlayScript(const std::string& text, const std::string& name, bool driverScene, const std::string& outDir,
-                           const std::string& dataDir) {
+// One script in a fresh engine and data folder, started by `onStart` on the templates of `resourceDir`.
+ScriptResult RunScriptIn(const std::string& text, const std::string& name, const std::string& resourceDir,
+                         std::function<void(Engine&)> onStart, const std::string& outDir, const std::string& dataDir) {
     bool screenshots = text.find("screenshot") != std::string::npos;
     int w = screenshots ? 540 : 180, h = screenshots ? 960 : 320;
     EngineConfig config;
     config.width = w;
     config.height = h;
     config.dataDir = dataDir;
-    config.resourceDir = driverScene ? DriverResourceDir() : LUMI_RESOURCE_DIR;
+    config.resourceDir = resourceDir;
     config.drawEveryFrame = false;
     Engine engine(config, CreateOffscreenBackend(w, h), CreateSilentAudio());
     ScriptDriver driver(engine);
-    if (driverScene) {
-        driver.onStart = StartDriverTestScene;
-    } else {
-        driver.onStart = [](Engine& e) {
-            RegisterGameTypes();
-            SetupGame(e);
-        };
-    }
+    driver.onStart = std::move(onStart);
     return driver.RunText(text, name, outDir);
+}
+
+// Driver scripts play the driver's test scene; the others the real game.
+ScriptResult RunPlayScript(const std::string& text, const std::string& name, bool driverScene, const std::string& outDir,
+                           const std::string& dataDir) {
+    if (driverScene) return RunScriptIn(text, name, DriverResourceDir(), StartDriverTestScene, outDir, dataDir);
+    auto startGame = [](Engine& e) {
+        RegisterGameTypes();
+        SetupGame(e);
+    };
+    return RunScriptIn(text, name, LUMI_RESOURCE_DIR, startGame, outDir, dataDir);
 }
 
 namespace {
@@ -209,6 +220,7 @@ struct PlayFile {
     fs::path path;
     std::string name;
     bool driverScene;
+    bool gallery;  // the behaviour gallery's scene
 };
 
 std::vector<PlayFile> PlayFiles() {
@@ -218,9 +230,10 @@ std::vector<PlayFile> PlayFiles() {
     for (auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file() || e.path().extension() != ".play") continue;
         bool driver = e.path().parent_path().filename() == "driver";
-        std::string name = (driver ? "driver_" : "") + e.path().stem().string();
+        bool gallery = e.path().parent_path().filename() == "gallery";
+        std::string name = (driver ? "driver_" : gallery ? "gallery_" : "") + e.path().stem().string();
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        out.push_back({e.path(), name, driver});
+        out.push_back({e.path(), name, driver, gallery});
     }
     // Same file name in two folders: both get their folder in the name.
     std::map<std::string, int> uses;
@@ -245,7 +258,9 @@ TEST_P(PlayScript, Passes) {
     text << in.rdbuf();
     fs::path tmp = fs::temp_directory_path() / ("lumi-play-" + f.name + "-" + std::to_string(::getpid()));
     fs::remove_all(tmp);
-    ScriptResult r = RunPlayScript(text.str(), f.path.string(), f.driverScene, (tmp / "out").string(), (tmp / "data").string());
+    std::string out = (tmp / "out").string(), data = (tmp / "data").string();
+    ScriptResult r = f.gallery ? RunScriptIn(text.str(), f.path.string(), GalleryResourceDir(), StartGalleryScene, out, data)
+                               : RunPlayScript(text.str(), f.path.string(), f.driverScene, out, data);
     EXPECT_TRUE(r.ok) << r.Text() << "\n(events: " << (tmp / "out" / "events.jsonl").string() << ")";
     if (r.ok) fs::remove_all(tmp);
 }

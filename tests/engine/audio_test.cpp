@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/audio/mix.h"
 #include "engine/audio/synth.h"
 #include "engine/platform/platform.h"
 
@@ -64,7 +65,9 @@ TEST(Synth, EveryClipIsShortAudibleAndUnclipped) {
         EXPECT_LE(seconds, 1.5);
         int peak = 0;
         for (int16_t v : clip) peak = std::max(peak, std::abs(int(v)));
-        EXPECT_NEAR(20 * std::log10(peak / 32768.0), -3.0, 0.5) << "peak " << peak;
+        // One loudness for every clip, and no clip near full scale on its own.
+        EXPECT_NEAR(LoudnessDb(clip, kSynthRate), kClipLoudnessDb, 1.0);
+        EXPECT_LE(20 * std::log10(peak / 32768.0), -3.0) << "peak " << peak;
         EXPECT_GT(Rms(clip), 300.0) << "practically silent";
         // Both ends fade, so the mixer never starts or stops on a step.
         EXPECT_LT(std::abs(int(clip.front())), 200);
@@ -134,7 +137,7 @@ TEST(Synth, MusicLoopsSeamlessly) {
     double seconds = double(loop.size()) / kSynthRate;
     EXPECT_GE(seconds, 8.0);
     EXPECT_LE(seconds, 16.0);
-    EXPECT_GT(Rms(loop), 1000.0);
+    EXPECT_NEAR(LoudnessDb(loop, kSynthRate), kMusicLoudnessDb, 1.0);
     int largestStep = 0;
     for (size_t i = 1; i < loop.size(); ++i) largestStep = std::max(largestStep, std::abs(loop[i] - loop[i - 1]));
     // The join from the last sample back to the first is no bigger a step than the tune takes anywhere.

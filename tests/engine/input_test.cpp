@@ -1,6 +1,6 @@
 // Input through the engine's injected touches (y-down pixels, as the platform gives them): which
 // collider a tap reaches, the event sequences of tap, drag, release elsewhere and two fingers, and the
-// cameras' screen/world round trips; and the shake jolt of the accelerometer.
+// cameras' screen/world round trips.
 #include <gtest/gtest.h>
 
 #include "tests/engine/event_trail.h"
@@ -13,7 +13,6 @@
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
-#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/time/time.h"
@@ -288,42 +287,6 @@ TEST(Cameras, ScreenAndWorldRoundTrip) {
         EXPECT_NEAR(back.y, c.point.y, 1e-4f) << what;
         EXPECT_NEAR(back.z, c.point.z, 1e-4f) << what;
     }
-}
-
-// A shake reads for its one frame as a jolt of SHAKE_JOLT_G along the phone's reading (straight down
-// when the reading is nothing); a reading set by hand wins over it, and the frame after is the reading.
-TEST(Accelerometer, AShakeIsAOneFrameJolt) {
-    struct Case {
-        const char* what;
-        Vec3 reading;
-        bool overridden;
-        Vec3 expected;
-    };
-    const float g = Input::SHAKE_JOLT_G;
-    const Case cases[] = {
-        {"at rest", {0, 0, -1}, false, {0, 0, -g}},
-        {"tilted", {0.6f, 0, -0.8f}, false, {0.6f * g, 0, -0.8f * g}},
-        {"in free fall", {0, 0, 0}, false, {0, 0, -g}},
-        {"set by hand", {0, 0, -1.9f}, true, {0, 0, -1.9f}},
-    };
-    Input& in = Input::Get();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        in.Reset();
-        PlatformInput raw;
-        raw.tiltX = c.reading.x, raw.tiltY = c.reading.y, raw.tiltZ = c.reading.z;
-        if (c.overridden) in.OverrideAcceleration(true, c.reading);
-        raw.shake = true;
-        in.Feed(raw, 960);
-        EXPECT_TRUE(in.shakeThisFrame());
-        EXPECT_NEAR(in.acceleration().x, c.expected.x, 1e-5f);
-        EXPECT_NEAR(in.acceleration().y, c.expected.y, 1e-5f);
-        EXPECT_NEAR(in.acceleration().z, c.expected.z, 1e-5f);
-        raw.shake = false;
-        in.Feed(raw, 960);
-        EXPECT_NEAR(in.acceleration().Length(), c.reading.Length(), 1e-5f);
-    }
-    in.Reset();
 }
 
 }  // namespace

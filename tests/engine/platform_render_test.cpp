@@ -346,9 +346,12 @@ TEST_F(OffscreenRender, SavePngWritesThePresentedFrame) {
     EXPECT_EQ(be32(16), W);  // IHDR width and height
     EXPECT_EQ(be32(20), H);
 
+    // The reason goes back to the caller, who tells it once; the backend prints nothing of its own.
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(backend->SavePng((dir / "no_such_dir" / "frame.png").string()));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("frame.png"), std::string::npos);
+    std::string why;
+    EXPECT_FALSE(backend->SavePng((dir / "no_such_dir" / "frame.png").string(), &why));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(why.empty());
     EXPECT_EQ(backend->ReadPixel(-1, 0), 0u);
     EXPECT_EQ(backend->ReadPixel(0, H), 0u);
 }

@@ -116,6 +116,9 @@ TEST_F(Templates, BrokenOnesAreRejectedWholeWithWhereAndWhy) {
         {"NameNotString", {"\"Room/Shelf", "\"name\"", "expected a string"}},
         {"SpriteEnabledNotBool", {"\"Room/Shelf/Box\"", "\"sprite.enabled\"", "true or false"}},
         {"AnimatorBadLength", {"\"Room/Shelf/Box\"", "\"animator\"", "length"}},
+        {"AnimatorEventUnknownType", {"\"Room/Shelf/Box\"", "\"animator\"", "state \"Shut\" calls NoSuchThing.Ring", "unknown component type"}},
+        {"AnimatorEventUnknownMethod", {"\"Room/Shelf/Box\"", "\"animator\"", "TplTarget has no method \"Explode\""}},
+        {"AnimatorEventNotOnObject", {"\"Room/Shelf/Box\"", "\"animator\"", "no TplProbe on this object"}},
         {"MissingInclude", {"\"Room/Shelf/Box\"", "\"template\"", "Frames/Nope.json"}},
     };
     for (const auto& c : cases) {

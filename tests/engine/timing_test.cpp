@@ -419,5 +419,104 @@ TEST(Animator, IntConditionFromAnyStateAndNotWhileDisabled) {
     EXPECT_GT(rig.animator->StateTime(0), 3.5f * Time::kFixedStep) << "an any-state transition does not re-enter its own target";
 }
 
+// ---- animation events ----
+
+const char* BELL_ANIMATOR = R"({
+  "layers": [{
+    "default": "Idle",
+    "states": [
+      {"name": "Idle"},
+      {"name": "Ringing", "length": 1.0, "events": [
+        {"time": 0.5, "call": "TimingBell.Ring"}, {"time": 0, "call": "TimingBell.Ring"}, {"time": 1.0, "call": "TimingBell.Ring"}]},
+      {"name": "Chiming", "length": 0.5, "loop": true, "events": [{"time": 0.25, "call": "TimingBell.Ring"}]}],
+    "transitions": [
+      {"from": "Idle", "to": "Ringing", "trigger": "Go"},
+      {"from": "Ringing", "to": "Idle", "atEnd": true}]
+  }]
+})";
+
+struct BellRig : Clock {
+    GameObject* tower = Make("Tower");
+    Bell* bell = tower->AddComponent<Bell>();
+    Animator* animator = tower->AddComponent<Animator>();
+    BellRig() {
+        std::string error;
+        animator->def = ParseAnimatorDef(Json::parse(BELL_ANIMATOR), error);
+        EXPECT_TRUE(animator->def) << error;
+    }
+    std::vector<long> Since(long frame) const {
+        std::vector<long> out;
+        for (long f : bell->rungAt) out.push_back(f - frame);
+        return out;
+    }
+};
+
+TEST(AnimationEvents, FireOnceAtTheirTimeFromTheFrameTheStateBegins) {
+    BellRig rig;
+    rig.Frames(3);
+    EXPECT_TRUE(rig.bell->rungAt.empty()) << "Idle has no events";
+    rig.animator->SetTrigger("Go");
+    rig.Frames(1);
+    long entered = rig.frame();
+    ASSERT_EQ(rig.animator->CurrentStateName(0), "Ringing");
+    rig.Frames(70);
+    // The first frame of the state plays it to 1/60 s: the event at 0 fires then, the one at 0.5 s 29
+    // frames on, the one at its very end on its last frame, before the state hands over.
+    EXPECT_EQ(rig.Since(entered), (std::vector<long>{0, 29, 59}));
+    EXPECT_EQ(rig.animator->CurrentStateName(0), "Idle");
+
+    // Entered again: the state's events fire again.
+    rig.bell->rungAt.clear();
+    rig.animator->Play(0, "Ringing");
+    long played = rig.frame();
+    rig.Frames(40);
+    EXPECT_EQ(rig.Since(played), (std::vector<long>{1, 30}));
+}
+
+TEST(AnimationEvents, ALoopingStateFiresEveryRoundAndAPausedClockFiresNothing) {
+    BellRig rig;
+    rig.animator->Play(0, "Chiming");
+    long played = rig.frame();
+    rig.Frames(60);
+    EXPECT_EQ(rig.Since(played), (std::vector<long>{15, 45})) << "0.25 s into each 0.5 s round";
+    for (int i = 0; i < 5; ++i) rig.engine.Frame(0);
+    EXPECT_EQ(rig.bell->rungAt.size(), 2u);
+}
+
+TEST(AnimationEvents, ACallWithNothingToReceiveItIsReportedOnce) {
+    Clock clock;
+    auto* animator = clock.Make("Bare")->AddComponent<Animator>();
+    std::string error;
+    animator->def = ParseAnimatorDef(Json::parse(BELL_ANIMATOR), error);
+    int errors = ErrorCount();
+    animator->Play(0, "Chiming");
+    clock.Frames(120);
+    EXPECT_EQ(ErrorCount(), errors + 1);
+}
+
+TEST(AnimationEvents, MalformedEventsAreRefusedWithTheirPlace) {
+    const char* bad[] = {
+        R"({"time": -1, "call": "TimingBell.Ring"})",
+        R"({"time": 0, "call": "Ring"})",
+        R"({"time": 0, "call": "TimingBell.Ring(x"})",
+        R"({"call": "TimingBell.Ring"})",
+        R"({"time": 0, "call": "TimingBell.Ring", "when": 2})",
+    };
+    for (const char* e : bad) {
+        Json def = Json::parse(R"({"layers": [{"states": [{"name": "A", "events": []}]}]})");
+        def["layers"][0]["states"][0]["events"].push_back(Json::parse(e));
+        std::string error;
+        EXPECT_EQ(ParseAnimatorDef(def, error), nullptr) << e;
+        EXPECT_NE(error.find("animator.layers[0].states[0].events[0]"), std::string::npos) << e << ": " << error;
+    }
+    Json good = Json::parse(R"j({"layers": [{"states": [{"name": "A", "events": [{"time": 0.2, "call": "TimingBell.Say(hi there)"}]}]}]})j");
+    std::string error;
+    auto def = ParseAnimatorDef(good, error);
+    ASSERT_TRUE(def) << error;
+    const AnimEvent& e = def->layers[0].states[0].events[0];
+    EXPECT_EQ(e.Call(), "TimingBell.Say");
+    EXPECT_EQ(e.argument, "hi there");
+}
+
 }  // namespace
 }  // namespace lumi

@@ -5,12 +5,8 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/input/input.h"
-#include "engine/physics/collider.h"
-#include "engine/time/time.h"
 #include "game/behaviours/FingerFollow.h"
-#include "game/game_setup.h"
+#include "tests/game/touch_scene.h"
 
 namespace lumi {
 namespace {
@@ -58,58 +54,7 @@ protected:
     void OnTweenEnd() override { ++ends; }
 };
 
-class FingerFollowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterGameTypes();
-        EngineConfig config;
-        config.dataDir = (std::filesystem::temp_directory_path() / "lumi_finger_follow").string();
-        config.drawEveryFrame = false;
-        engine_ = std::make_unique<Engine>(config, nullptr, nullptr);
-    }
-
-    template <class T>
-    T* Make(Vec3 at) {
-        GameObject* o = engine_->scene().CreateObject("Member");
-        o->transform().SetLocalPosition(at);
-        o->AddComponent<Collider2D>()->size = {1, 1};
-        o->AddComponent<Clickable>();
-        T* member = o->AddComponent<T>();
-        Frames(1);
-        return member;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Frame(Time::kFixedStep);
-    }
-    // Screen pixels (y down) of a world point.
-    Vec2 Pixel(Vec3 world) const {
-        const Camera& cam = engine_->worldCamera();
-        Vec3 s = cam.WorldToScreenPoint(world);
-        return {s.x, cam.pixelHeight() - s.y};
-    }
-    void Touch(Vec2 at, bool down) {
-        auto& ts = engine_->injected().touches;
-        ts.clear();
-        ts.push_back({.id = 1, .x = at.x, .y = at.y, .down = down});
-        Frames(1);
-        if (!down) ts.clear();
-    }
-    // Presses the object, moves the finger by (dx, dy) pixels (y down) in steps, and keeps it down.
-    Vec2 PressAndMove(GameObject* o, Vec2 by, int steps = 10) {
-        Vec2 start = Pixel(o->transform().position());
-        Touch(start, true);
-        Vec2 at = start;
-        for (int i = 1; i <= steps; ++i) {
-            at = {start.x + by.x * i / steps, start.y + by.y * i / steps};
-            Touch(at, true);
-        }
-        return at;
-    }
-    // World units to pixels at the plane z = 0.
-    float PixelsPerUnit() const { return Pixel({1, 0, 0}).x - Pixel({0, 0, 0}).x; }
-
-    std::unique_ptr<Engine> engine_;
-};
+using FingerFollowTest = test::TouchScene;
 
 TEST_F(FingerFollowTest, APressWithoutMovingLeavesEveryFormWhereItWas) {
     auto* axis = Make<AxisMember>({-1.5f, 0, 0});

@@ -4,24 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "app/driver.h"
 #include "engine/animation/animator.h"
-#include "engine/engine.h"
-#include "engine/platform/platform.h"
 #include "game/behaviours/TutorialGuide.h"
-#include "game/core/GameManager.h"
-#include "game/game_setup.h"
+#include "tests/rooms/game_script.h"
 
 namespace lumi {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Step {
     std::string command;
@@ -38,37 +29,15 @@ void PrintTo(const GuideCase& c, std::ostream* os) { *os << c.name; }
 
 class RoomGuide : public testing::TestWithParam<GuideCase> {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lumi-guide-" + GetParam().name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        EngineConfig config;
-        config.width = 180;
-        config.height = 320;
-        config.dataDir = (dir_ / "data").string();
-        config.resourceDir = LUMI_RESOURCE_DIR;
-        config.drawEveryFrame = false;
-        engine_ = std::make_unique<Engine>(config, CreateOffscreenBackend(180, 320), CreateSilentAudio());
-        driver_ = std::make_unique<ScriptDriver>(*engine_);
-        driver_->onStart = [](Engine& e) {
-            RegisterGameTypes();
-            SetupGame(e);
-        };
-    }
-    void TearDown() override {
-        driver_.reset();
-        engine_.reset();
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { game_ = std::make_unique<GameScript>("guide-" + GetParam().name); }
+    void TearDown() override { game_.reset(); }
 
     void Run(const std::string& text) {
-        ScriptResult r = driver_->RunText(text, GetParam().name, "");
+        ScriptResult r = game_->Run(text);
         ASSERT_TRUE(r.ok) << r.Text();
     }
 
-    GameObject* Guide() const {
-        GameObject* room = GameManager::Instance ? GameManager::Instance->GetActiveRoom() : nullptr;
-        return room ? room->Find("Tutorial") : nullptr;
-    }
+    GameObject* Guide() const { return GameScript::InRoom("Tutorial"); }
     int State() const {
         GameObject* guide = Guide();
         Animator* a = guide ? guide->GetComponent<Animator>() : nullptr;
@@ -81,9 +50,7 @@ protected:
     }
 
 private:
-    fs::path dir_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<ScriptDriver> driver_;
+    std::unique_ptr<GameScript> game_;
 };
 
 TEST_P(RoomGuide, FollowsThePlayer) {

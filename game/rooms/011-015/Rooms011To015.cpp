@@ -132,15 +132,8 @@ void Door013Handler::OnRelease() {
 void Door013Handler::Update() {
     if (!isUsed) return;
     prePos = transform().localEulerAngles().z;
-    const Camera& cam = Engine::Current()->worldCamera();
-    Vec3 pivot = transform().position();
-    Vec2 pointer = Input::Get().mousePosition();
-    mousePosition = cam.ScreenToWorldPoint({pointer.x, pointer.y, pivot.z - cam.z()});
-    float dx = mousePosition.x - pivot.x, dy = mousePosition.y - pivot.y;
-    if (dx == 0 && dy == 0) return;
-    angle = std::atan2(std::fabs(dy), dx) * 180.0f / kPi;
     // The lever hangs down at rest (z 0), so pointing it at the finger is ±angle + 90.
-    transform().SetEulerAngles({0, 0, (mousePosition.y > pivot.y ? angle : -angle) + 90});
+    if (!PointAtPointer(gameObject(), 90, mousePosition, angle)) return;
     if (transform().localEulerAngles().z == prePos) return;
     for (SpriteRenderer* s : {bg2.Get(), door2.Get()})
         if (s) s->SetAlpha(std::min(1.0f, s->alpha() + Time::deltaTime));
@@ -195,13 +188,7 @@ void Door014ClearScreen::Describe(TypeInfo<Door014ClearScreen>& t) {
 void Door014ClearScreen::OnDownButton() { isBegan = true; }
 
 void Door014ClearScreen::Update() {
-    if (!isBegan) return;
-    for (const Touch& touch : Input::Get().touches()) {
-        if (touch.phase == TouchPhase::Moved) timer += Time::deltaTime;
-        if (touch.phase == TouchPhase::Ended) isBegan = false;
-    }
-    // Sixty frames of 1/60 s add up to just under 1 in float; that close is a second of rubbing.
-    if (timer < 1 - 1e-4f) return;
+    if (!RubFrame(timer, isBegan)) return;
     Tutorial(0);
     Play(&GameManager::sndMagic);
     Ref<Door014ClearScreen> self(this);

@@ -1,0 +1,57 @@
+#pragma once
+// The real game on a small offscreen screen with its own data folder, driven by play-script text in
+// this process, for tests that read what a play script cannot.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/driver.h"
+#include "engine/engine.h"
+#include "engine/platform/platform.h"
+#include "game/core/GameManager.h"
+#include "game/game_setup.h"
+
+namespace lumi {
+
+class GameScript {
+public:
+    explicit GameScript(const std::string& name) : name_(name) {
+        dir_ = std::filesystem::temp_directory_path() / ("lumi-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        EngineConfig config;
+        config.width = 180;
+        config.height = 320;
+        config.dataDir = (dir_ / "data").string();
+        config.resourceDir = LUMI_RESOURCE_DIR;
+        config.drawEveryFrame = false;
+        engine_ = std::make_unique<Engine>(config, CreateOffscreenBackend(180, 320), CreateSilentAudio());
+        driver_ = std::make_unique<ScriptDriver>(*engine_);
+        driver_->onStart = [](Engine& e) {
+            RegisterGameTypes();
+            SetupGame(e);
+        };
+    }
+    ~GameScript() {
+        driver_.reset();
+        engine_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    ScriptResult Run(const std::string& text) { return driver_->RunText(text, name_, ""); }
+    Engine& engine() { return *engine_; }
+    // An object of the room on screen, by path below the room.
+    static GameObject* InRoom(const std::string& path) {
+        GameObject* room = GameManager::Instance ? GameManager::Instance->GetActiveRoom() : nullptr;
+        return room ? room->Find(path) : nullptr;
+    }
+
+private:
+    std::string name_;
+    std::filesystem::path dir_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<ScriptDriver> driver_;
+};
+
+}  // namespace lumi
