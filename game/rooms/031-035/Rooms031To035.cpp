@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
-#include "engine/render/particles.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/core/Progress.h"
@@ -138,7 +137,7 @@ void Door032Board::DeleteBoard() {
     Play(&GameManager::sndBlow);
     if (dust) {
         dust->transform().SetPosition(transform().position());
-        if (auto* puff = dust->GetComponent<ParticleEmitter>()) puff->Burst(14);
+        Puff(dust.Get(), 14);
     }
     Ref<Door032Board> self(this);
     tween::LocalMoveY(gameObject(), -1.5f, 0.5f).OnComplete([self] {
