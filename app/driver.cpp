@@ -819,7 +819,8 @@ struct ScriptDriver::Impl {
             float v;
             if (i < w.size() && !ParseFloat(w[i], v)) throw Failure{"expected a number, got \"" + w[i] + "\""};
         };
-        if (cmd == "start" || cmd == "shake") return need(1, 1, cmd.c_str());
+        if (cmd == "start") return need(1, 1, cmd.c_str());
+        if (cmd == "shake") return need(1, 2, "shake [G]"), number(1);
         if (cmd == "lang") return need(2, 2, "lang CODE");
         if (cmd == "pref") {
             int v;
@@ -997,8 +998,15 @@ struct ScriptDriver::Impl {
             Input::Get().OverrideAcceleration(false);
             Step();
         } else if (cmd == "shake") {
-            engine.injected().shake = true;
-            Step();
+            if (w.size() > 1) {
+                // A jolt of exactly G (in g) along gravity for one frame, not the shake key's.
+                Input::Get().OverrideAcceleration(true, {0, 0, -num(1, 0)});
+                Step();
+                Input::Get().OverrideAcceleration(false);
+            } else {
+                engine.injected().shake = true;
+                Step();
+            }
         } else if (cmd == "key") {
             engine.injected().back = true;
             Step();

@@ -1,5 +1,6 @@
 #include "engine/render/sprite_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/animator.h"
@@ -13,6 +14,11 @@ namespace lumi {
 
 void SpriteRenderer::SetSpriteId(int id) {
     if (id >= 0 && id < static_cast<int>(collection.size())) sprite = collection[id];
+}
+
+int SpriteRenderer::spriteId() const {
+    auto it = std::find(collection.begin(), collection.end(), sprite);
+    return it == collection.end() ? -1 : static_cast<int>(it - collection.begin());
 }
 
 Vec2 SpriteRenderer::HalfExtents() const {
