@@ -1,7 +1,10 @@
 #include "game/core/RoomHelpers.h"
 
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/render/particles.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/time/time.h"
 
 namespace lumi {
 
@@ -15,6 +18,19 @@ void ShowRenderer(GameObject* o, bool on) {
 
 void SetSprite(GameObject* o, const std::string& sprite) {
     if (auto* s = o ? o->GetComponent<SpriteRenderer>() : nullptr) s->SetSprite(sprite);
+}
+
+TouchRub ReadTouchRub() {
+    TouchRub rub;
+    for (const Touch& touch : Input::Get().touches()) {
+        if (touch.phase == TouchPhase::Moved) rub.added += Time::deltaTime;
+        if (touch.phase == TouchPhase::Ended) rub.ended = true;
+    }
+    return rub;
+}
+
+void BurstParticles(GameObject* o, int count) {
+    if (auto* e = o ? o->GetComponent<ParticleEmitter>() : nullptr) e->Burst(count);
 }
 
 }  // namespace lumi

@@ -9,3 +9,20 @@ void ShowRenderer(GameObject* o, bool on);
 void SetSprite(GameObject* o, const std::string& sprite);
 
 }  // namespace lumi
+
+namespace lumi {
+
+// Touch rubbing, read from the whole touch list this frame: every finger moving adds the frame time
+// (two fingers rub twice as fast), and any finger lifted ends the rub.
+struct TouchRub {
+    float added = 0;
+    bool ended = false;
+};
+TouchRub ReadTouchRub();
+// Rubbing totals add up frame times of 1/60 s, which fall a hair short in float: this close counts.
+inline bool RubbedFor(float total, float seconds) { return total >= seconds - 1e-4f; }
+
+// A short puff from the object's particle emitter (a shot striking, a fire catching); none, no puff.
+void BurstParticles(GameObject* o, int count);
+
+}  // namespace lumi

@@ -6,6 +6,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms001To005(r);
     RegisterRooms006To010(r);
     RegisterRooms011To015(r);
+    RegisterRooms036To040(r);
 }
 
 }  // namespace lumi

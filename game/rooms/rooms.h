@@ -8,5 +8,6 @@ void RegisterRoomTypes(TypeRegistry& r);
 void RegisterRooms001To005(TypeRegistry& r);
 void RegisterRooms006To010(TypeRegistry& r);
 void RegisterRooms011To015(TypeRegistry& r);
+void RegisterRooms036To040(TypeRegistry& r);
 
 }  // namespace lumi
