@@ -1,108 +1,13 @@
 // Rooms 6-10: the guide's step after each move of the player, which the play scripts cannot read.
-// Each case plays the real game through the script driver, one command at a time, and reads the
-// tutorial "State" of the room on screen after it.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
-
-#include "app/driver.h"
-#include "engine/animation/animator.h"
-#include "engine/engine.h"
-#include "engine/platform/platform.h"
-#include "game/behaviours/TutorialGuide.h"
-#include "game/core/GameManager.h"
-#include "game/game_setup.h"
+#include "tests/rooms/room_guide.h"
 
 namespace lumi {
 namespace {
 
-namespace fs = std::filesystem;
+using test::GuideCase;
+using test::RoomGuide;
 
-struct Step {
-    std::string command;
-    int state;  // the guide's "State" once the command has run
-};
-
-struct GuideCase {
-    std::string name;
-    int room;
-    std::vector<Step> steps;
-};
-
-void PrintTo(const GuideCase& c, std::ostream* os) { *os << c.name; }
-
-class RoomGuide : public testing::TestWithParam<GuideCase> {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lumi-guide-" + GetParam().name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        EngineConfig config;
-        config.width = 180;
-        config.height = 320;
-        config.dataDir = (dir_ / "data").string();
-        config.resourceDir = LUMI_RESOURCE_DIR;
-        config.drawEveryFrame = false;
-        engine_ = std::make_unique<Engine>(config, CreateOffscreenBackend(180, 320), CreateSilentAudio());
-        driver_ = std::make_unique<ScriptDriver>(*engine_);
-        driver_->onStart = [](Engine& e) {
-            RegisterGameTypes();
-            SetupGame(e);
-        };
-    }
-    void TearDown() override {
-        driver_.reset();
-        engine_.reset();
-        fs::remove_all(dir_);
-    }
-
-    void Run(const std::string& text) {
-        ScriptResult r = driver_->RunText(text, GetParam().name, "");
-        ASSERT_TRUE(r.ok) << r.Text();
-    }
-
-    GameObject* Guide() const {
-        GameObject* room = GameManager::Instance ? GameManager::Instance->GetActiveRoom() : nullptr;
-        return room ? room->Find("Tutorial") : nullptr;
-    }
-    int State() const {
-        GameObject* guide = Guide();
-        Animator* a = guide ? guide->GetComponent<Animator>() : nullptr;
-        return a ? a->GetInteger("State") : -1;
-    }
-    bool HasStep(int state) const {
-        GameObject* guide = Guide();
-        auto* g = guide ? guide->GetComponent<TutorialGuide>() : nullptr;
-        return g && std::find(g->states.begin(), g->states.end(), state) != g->states.end();
-    }
-
-private:
-    fs::path dir_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<ScriptDriver> driver_;
-};
-
-TEST_P(RoomGuide, FollowsThePlayer) {
-    const GuideCase& c = GetParam();
-    std::string n = std::to_string(c.room);
-    std::string digits = std::string(3 - n.size(), '0') + n;
-    Run("pref LastOpenedRoomID = " + n + "\npref Room" + digits + "State = 1\nstart\nwait 1\ntap Continue\nuntil room == " + n +
-        " 3\nwait 0.5\n");
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(State(), 1);
-    for (const Step& s : c.steps) {
-        ASSERT_NO_FATAL_FAILURE(Run(s.command));
-        EXPECT_EQ(State(), s.state) << "after: " << s.command;
-        // Every step the room shows must be one its guide can point at.
-        if (s.state != 0) {
-            EXPECT_TRUE(HasStep(s.state)) << "no guide step for State " << s.state << " after: " << s.command;
-        }
-    }
-}
+TEST_P(RoomGuide, FollowsThePlayer) { PlaySteps(); }
 
 const std::string kChop = "tap Bush{}\nwait 0.5\ntap Bush{}\nwait 0.5\ntap Bush{}\nwait 0.6\n";
 
