@@ -20,13 +20,13 @@ void SetSprite(GameObject* o, const std::string& sprite) {
     if (auto* s = o ? o->GetComponent<SpriteRenderer>() : nullptr) s->SetSprite(sprite);
 }
 
-TouchRub ReadTouchRub() {
-    TouchRub rub;
+bool AddTouchRub(float& total) {
+    bool going = true;
     for (const Touch& touch : Input::Get().touches()) {
-        if (touch.phase == TouchPhase::Moved) rub.added += Time::deltaTime;
-        if (touch.phase == TouchPhase::Ended) rub.ended = true;
+        if (touch.phase == TouchPhase::Moved) total += Time::deltaTime;
+        if (touch.phase == TouchPhase::Ended) going = false;
     }
-    return rub;
+    return going;
 }
 
 void BurstParticles(GameObject* o, int count) {

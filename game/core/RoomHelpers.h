@@ -13,12 +13,8 @@ void SetSprite(GameObject* o, const std::string& sprite);
 namespace lumi {
 
 // Touch rubbing, read from the whole touch list this frame: every finger moving adds the frame time
-// (two fingers rub twice as fast), and any finger lifted ends the rub.
-struct TouchRub {
-    float added = 0;
-    bool ended = false;
-};
-TouchRub ReadTouchRub();
+// to `total` (two fingers rub twice as fast). False once any finger has lifted: the rub is over.
+bool AddTouchRub(float& total);
 // Rubbing totals add up frame times of 1/60 s, which fall a hair short in float: this close counts.
 inline bool RubbedFor(float total, float seconds) { return total >= seconds - 1e-4f; }
 

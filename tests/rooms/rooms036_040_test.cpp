@@ -102,17 +102,17 @@ protected:
 };
 
 TEST_F(TouchRubbing, CountsEveryMovingFingerAndStopsOnALiftedOne) {
+    float total = 0;
     Fingers({{.id = 1, .x = 50, .y = 100, .down = true}, {.id = 2, .x = 120, .y = 100, .down = true}});
     Fingers({{.id = 1, .x = 50, .y = 100, .down = true}, {.id = 2, .x = 120, .y = 100, .down = true}});
-    EXPECT_FLOAT_EQ(ReadTouchRub().added, 0) << "fingers held still rub nothing";
+    EXPECT_TRUE(AddTouchRub(total));
+    EXPECT_FLOAT_EQ(total, 0) << "fingers held still rub nothing";
     Fingers({{.id = 1, .x = 60, .y = 100, .down = true}, {.id = 2, .x = 110, .y = 100, .down = true}});
-    TouchRub two = ReadTouchRub();
-    EXPECT_FLOAT_EQ(two.added, 2 * Time::deltaTime);
-    EXPECT_FALSE(two.ended);
+    EXPECT_TRUE(AddTouchRub(total));
+    EXPECT_FLOAT_EQ(total, 2 * Time::deltaTime);
     Fingers({{.id = 1, .x = 70, .y = 100, .down = true}, {.id = 2, .x = 110, .y = 100, .down = false}});
-    TouchRub lifted = ReadTouchRub();
-    EXPECT_FLOAT_EQ(lifted.added, Time::deltaTime);
-    EXPECT_TRUE(lifted.ended);
+    EXPECT_FALSE(AddTouchRub(total));
+    EXPECT_FLOAT_EQ(total, 3 * Time::deltaTime);
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ void Door036Bow::OnRelease() {
     if (!isUsed || !target || !arrow) return;
     isActive = isUsed = false;
     target->SetActive(false);
+    // A quick second shot takes the arrow back from the fade of the miss before it.
+    if (auto* s = arrow->GetComponent<SpriteRenderer>(); s && s->alpha() < 1) {
+        TweenManager::Get().Kill(s);
+        ReadyArrow(arrow.Get());
+    }
     arrow->SetActive(true);
     Play(&GameManager::sndPushToInventory);
     Vec3 aim = target->transform().position();
@@ -79,12 +84,15 @@ void Door036Bow::ArrowLanded() {
     Play(&GameManager::sndBeep);
     Ref<GameObject> shot = arrow;
     tween::Fade(arrow->GetComponent<SpriteRenderer>(), 0, 0.5f).OnComplete([shot] {
-        if (!shot) return;
-        shot->SetActive(false);
-        if (auto* s = shot->GetComponent<SpriteRenderer>()) s->color = Color{1, 1, 1, 1};
-        shot->transform().SetLocalPosition({0, -3, 0});
-        shot->transform().SetLocalScale({1, 1, 0});
+        if (shot) ReadyArrow(shot.Get());
     });
+}
+
+void Door036Bow::ReadyArrow(GameObject* shot) {
+    shot->SetActive(false);
+    if (auto* s = shot->GetComponent<SpriteRenderer>()) s->color = Color{1, 1, 1, 1};
+    shot->transform().SetLocalPosition({0, -3, 0});
+    shot->transform().SetLocalScale({1, 1, 0});
 }
 
 void Door036Bow::OpenThisDoor() {
@@ -118,6 +126,8 @@ void Door037Button::Start() {
 }
 
 void Door037Button::ChangeSymbol() {
+    // Not while the room is still zooming in (the door state is closed only once it is in front).
+    if (!DoorClosed()) return;
     Play(&GameManager::sndClick2);
     int s = switcher;
     switcher = s + 1;
@@ -168,15 +178,14 @@ void Door038Ball::Start() {
 }
 
 void Door038Ball::OnDownButton() {
+    if (!DoorClosed()) return;  // not while the room zooms in
     isBegan = true;
     Play(&GameManager::sndBeep);
 }
 
 void Door038Ball::Update() {
     if (!isBegan) return;
-    TouchRub rub = ReadTouchRub();
-    color += rub.added;
-    if (rub.ended) isBegan = false;
+    isBegan = AddTouchRub(color);
     if (RubbedFor(color, 1)) color = std::max(color, 1.0f);
     auto* s = GetComponent<SpriteRenderer>();
     if (s) s->color = Color{1, 1, 1, color};
@@ -224,6 +233,11 @@ FollowRules Door039SlideDoor::Rules() const {
     FollowRules r;
     r.axis = FollowAxis::Y;
     return r;
+}
+
+// A press while the room is still zooming in lets go at once.
+void Door039SlideDoor::OnButtonDown() {
+    if (!gameManager || gameManager->GetDoorState() != GameManager::STATE_DOOR_CLOSED) ButtonRelease();
 }
 
 // Held between its two stops; near the top it waits for the stick.
@@ -311,9 +325,7 @@ void Door040AddedStick::OnDownButton() {
 
 void Door040AddedStick::Update() {
     if (!isBegan) return;
-    TouchRub rub = ReadTouchRub();
-    timer += rub.added;
-    if (rub.ended) isBegan = false;
+    isBegan = AddTouchRub(timer);
     if (!RubbedFor(timer, 2)) return;
     Play(&GameManager::sndMatches);
     ConsumeSelectedItem();

@@ -35,6 +35,8 @@ public:
 
 private:
     void ArrowLanded();
+    // Back at the bow, hidden and whole, for the next shot.
+    static void ReadyArrow(GameObject* shot);
 };
 
 class Door036Target : public Component {
@@ -110,6 +112,7 @@ protected:
     FollowRules Rules() const override;
     void ApplyClamp() override;
     bool ReachedEnd() const override { return false; }
+    void OnButtonDown() override;
     void OnButtonRelease() override;
 };
 
