@@ -21,11 +21,12 @@ TEST_P(Rooms036To040Guide, FollowsThePlayer) { PlaySteps(); }
 INSTANTIATE_TEST_SUITE_P(
     Rooms, Rooms036To040Guide,
     testing::Values(
-        // A miss leaves the bow deselected in the bar: the guide asks for it again.
+        // A shot leaves the bow deselected in the bar: after a miss the guide asks for it again.
         GuideCase{"room36", 36,
                   {{"tap BowItem\nwait 0.3", 2},
                    {"item BowItem", 3},
                    {"item BowItem", 2},
+                   {"item BowItem\ndrag ShootingArea 0 2 0.5\nwait 0.6", 2},
                    {"item BowItem\ndrag ShootingArea 0 3.85 0.5\nwait 1.2", 3},
                    {"until door == opened 2", 0}}},
         // The guide points at the first tile still wrong, whichever tile was tapped.

@@ -31,6 +31,7 @@ void Door036Bow::OnDown() {
     if (!bow) return;
     Play(&GameManager::sndClick);
     bow->Deselect();
+    bowDeselectedStep_ = bow->stateOnDeselect;
     isActive = isUsed = true;
 }
 
@@ -82,6 +83,8 @@ void Door036Bow::ArrowLanded() {
         return;
     }
     Play(&GameManager::sndBeep);
+    // The bow was let go for the shot: the guide asks for it again rather than for the mat.
+    Tutorial(bowDeselectedStep_);
     Ref<GameObject> shot = arrow;
     tween::Fade(arrow->GetComponent<SpriteRenderer>(), 0, 0.5f).OnComplete([shot] {
         if (shot) ReadyArrow(shot.Get());

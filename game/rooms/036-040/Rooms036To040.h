@@ -37,6 +37,7 @@ private:
     void ArrowLanded();
     // Back at the bow, hidden and whole, for the next shot.
     static void ReadyArrow(GameObject* shot);
+    int bowDeselectedStep_ = 0;
 };
 
 class Door036Target : public Component {
