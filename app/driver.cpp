@@ -837,6 +837,7 @@ struct ScriptDriver::Impl {
         if (cmd == "item") return need(2, 2, "item NAME");
         if (cmd == "type") return need(2, 2, "type TEXT");
         if (cmd == "hold" || cmd == "rub") return need(3, 3, "hold SEL SECONDS"), number(2);
+        if (cmd == "move") return need(4, 5, "move SEL DX DY [SECONDS]"), signedNumber(2), signedNumber(3), number(4);
         if (cmd == "drag") return need(4, 5, "drag SEL DX DY [SECONDS]"), signedNumber(2), signedNumber(3), number(4);
         if (cmd == "drag-to") return need(3, 4, "drag-to SEL SEL2 [SECONDS]"), number(3);
         if (cmd == "turn") return need(3, 4, "turn SEL DEGREES [SECONDS]"), signedNumber(2), number(3);
@@ -946,6 +947,18 @@ struct ScriptDriver::Impl {
             held.pop_back();
             SetTouch(f.id, p, false);
             Step();
+        } else if (cmd == "move") {
+            // The finger left down by the last `press` moves on, still down (another can tap meanwhile).
+            NeedStarted(cmd);
+            if (held.empty()) throw Failure{"no finger is down (press something first)"};
+            Finger& f = held.back();
+            Vec2 from = f.at, to = from + ScreenDelta(Resolve(w[1]), num(2, 0), num(3, 0));
+            int n = std::max(1, FramesFor(num(4, kDragSeconds)));
+            for (int i = 1; i <= n; ++i) {
+                f.at = from + (to - from) * (static_cast<float>(i) / n);
+                SetTouch(f.id, f.at, true);
+                Step();
+            }
         } else if (cmd == "hold") {
             NeedStarted(cmd);
             Vec2 p = TouchPoint(Resolve(w[1]), w[1]);

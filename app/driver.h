@@ -9,6 +9,7 @@
 //   tap SEL | press SEL | release SEL | hold SEL SECONDS
 //   drag SEL DX DY [SECONDS=0.4] | drag-to SEL SEL2 [SECONDS=0.4] | swipe SEL left|right|up|down
 //   turn SEL DEGREES [SECONDS=0.4]  circles the object from below it, counter-clockwise when positive
+//   move SEL DX DY [SECONDS=0.4]    the finger of the last `press` moves by (DX, DY) on SEL's plane
 //   rub SEL SECONDS | tilt X Y Z [SECONDS=0.5] | shake [G] | key back
 //   type TEXT                       TEXT may be a field, e.g. @Keypad.validValue
 //   item NAME                       the object NAME below the object tagged "Inventory"

@@ -10,6 +10,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms021To025(r);
     RegisterRooms026To030(r);
     RegisterRooms031To035(r);
+    RegisterRooms036To040(r);
 }
 
 }  // namespace lumi
