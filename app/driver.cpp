@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "app/loopback_site.h"
 #include "app/script_hooks.h"
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
@@ -17,6 +18,8 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/sdk/house_ads.h"
+#include "engine/sdk/sdk_settings.h"
 #include "engine/settings/prefs.h"
 #include "engine/time/time.h"
 
@@ -212,7 +215,29 @@ struct ScriptDriver::Impl {
     };
     std::vector<Finger> held;  // fingers left down by `press`
 
-    Impl(Engine& e, ScriptDriver& o) : engine(e), owner(o) {}
+    // Scripts probe a site of their own (`net up|down`) and start with no interstitial ready, so rooms
+    // play undisturbed unless a script asks for one.
+    LoopbackSite site;
+    SdkSettings savedSettings = SdkSettings::Get();
+
+    Impl(Engine& e, ScriptDriver& o) : engine(e), owner(o) {
+        HouseAds::ResetReadiness();
+        HouseAds::SetReady(AD_INTERSTITIAL, false);
+        ScriptHooks::onAdsReadiness = [](const std::string& kind, bool ready) {
+            HouseAds::SetReady(kind == "interstitial" ? AD_INTERSTITIAL : kind == "banner" ? AD_BANNER : AD_NON_SKIPPABLE_VIDEO, ready);
+        };
+        SetNetwork(true);
+    }
+    ~Impl() {
+        SdkSettings::Get() = savedSettings;
+        HouseAds::ResetReadiness();
+    }
+    void SetNetwork(bool up) {
+        if (up) site.Start();
+        else site.Stop();  // its port now refuses
+        SdkSettings::Get().probeHost = "127.0.0.1";
+        SdkSettings::Get().probePort = site.port();
+    }
 
     // ---- frames and touches ----
 
@@ -748,6 +773,11 @@ struct ScriptDriver::Impl {
             if (w[2] != "ready" && w[2] != "none") throw Failure{"expected ready or none, got \"" + w[2] + "\""};
             return;
         }
+        if (cmd == "net") {
+            need(2, 2, "net up|down");
+            if (w[1] != "up" && w[1] != "down") throw Failure{"expected up or down, got \"" + w[1] + "\""};
+            return;
+        }
         if (cmd == "screenshot") {
             need(2, 2, "screenshot NAME");
             if (w[1].find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.") != std::string::npos)
@@ -762,7 +792,7 @@ struct ScriptDriver::Impl {
             return CheckShape({w.begin() + 1, w.end() - 1});
         }
         throw Failure{"unknown command (known: start, lang, pref, wait, frames, tap, press, release, hold, drag, drag-to, "
-                      "swipe, rub, tilt, shake, type, key, item, notify, ads, screenshot, expect, until)"};
+                      "swipe, rub, tilt, shake, type, key, item, notify, ads, net, screenshot, expect, until)"};
     }
 
     void NeedStarted(const std::string& cmd) {
@@ -894,6 +924,8 @@ struct ScriptDriver::Impl {
         } else if (cmd == "ads") {
             if (!ScriptHooks::onAdsReadiness) throw Failure{"the game set no ads readiness hook"};
             ScriptHooks::onAdsReadiness(w[1], w[2] == "ready");
+        } else if (cmd == "net") {
+            SetNetwork(w[1] == "up");
         } else if (cmd == "screenshot") {
             if (outDir.empty()) throw Failure{"screenshots need an output folder (--out DIR)"};
             RenderBackend* r = engine.render();

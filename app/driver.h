@@ -11,7 +11,8 @@
 //   rub SEL SECONDS | tilt X Y Z [SECONDS=0.5] | shake | key back
 //   type TEXT                       TEXT may be a field, e.g. @Keypad.validValue
 //   item NAME                       the object NAME below the object tagged "Inventory"
-//   notify JSON | ads interstitial|video|banner ready|none
+//   notify JSON | ads interstitial|video|banner ready|none   (scripts start with no interstitial ready)
+//   net up|down                     the help store's probe reaches a loopback site, or is refused
 //   screenshot NAME                 OUT/NAME.png
 //   expect COND | until COND SECONDS
 // Conditions:

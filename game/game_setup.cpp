@@ -6,7 +6,9 @@
 #include "engine/engine.h"
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
+#include "engine/sdk/house_ads.h"
 #include "game/hints/AdsManager.h"
+#include "game/hints/Store.h"
 #include "game/inventory/InventoryController.h"
 #include "game/inventory/Keyboard.h"
 #include "game/inventory/PickedItem.h"
@@ -51,6 +53,7 @@ void RegisterGameTypes() {
     r.Register<DontDestroyObject>("DontDestroyObject");
     r.Register<TranslationLoader>("TranslationLoader");
     r.Register<TutorialGuide>("TutorialGuide");
+    RegisterStoreTypes(r);
     RegisterKeyboardTypes(r);
     RegisterRoomTypes(r);
 }
@@ -97,6 +100,8 @@ void RegisterProbes() {
         GameObject* t = g ? g->StepTarget() : nullptr;
         return t ? t->name() : std::string("none");
     });
+    // The full-screen ad up now: interstitial, video or none.
+    Probes::SetReader("ad", [] { return HouseAds::OnScreen(); });
     Probes::SetFinder("active-room", [](const std::string&) -> GameObject* {
         return GameManager::Instance ? GameManager::Instance->GetActiveRoom() : nullptr;
     });

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particles.h"
+#include "engine/sdk/house_ads.h"
 
 namespace lumi {
 
@@ -49,6 +50,7 @@ void RegisterEngineTypes() {
     r.Register<DragItem>("DragItem");
     r.Register<ParticleEmitter>("ParticleEmitter");
     r.Register<Rigidbody2D>("Rigidbody2D");
+    r.Register<HouseAdView>("HouseAdView");
 }
 
 }  // namespace lumi

@@ -15,6 +15,7 @@
 #include "game/core/Progress.h"
 #include "game/core/RoomController.h"
 #include "game/hints/AdsManager.h"
+#include "game/hints/Store.h"
 #include "game/inventory/InventoryController.h"
 #include "game/menu/MenuController.h"
 
@@ -42,6 +43,7 @@ void GameManager::Describe(TypeInfo<GameManager>& t) {
         .Field("storeButtonAnimator", &GameManager::storeButtonAnimator)
         .Field("tutorialButtonAnimator", &GameManager::tutorialButtonAnimator)
         .Field("inventoryAnimator", &GameManager::inventoryAnimator)
+        .Field("balanceControllers", &GameManager::balanceControllers)
         .Field("MAX_ROOM", &GameManager::MAX_ROOM)
         .Field("doorState", &GameManager::doorState).Field("gameState", &GameManager::gameState)
         .Field("sndMachineOpen", &GameManager::sndMachineOpen).Field("sndPushToInventory", &GameManager::sndPushToInventory)
@@ -305,6 +307,10 @@ Routine GameManager::SwitchBackToMenu() {
 
 void GameManager::Update() {
     if (!Input::Get().backPressed() || !inventoryAnimator) return;
+    if (StoreController::Instance && StoreController::Instance->IsOpen()) {  // the back key closes the store first
+        StoreController::Instance->Close();
+        return;
+    }
     if (inventoryAnimator->IsInState(1, "MenuButtonShow") && gameState == STATE_READY) {
         OnShowMenu();
         inventoryAnimator->SetTrigger("MenuButtonHide");
