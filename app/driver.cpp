@@ -567,6 +567,7 @@ struct ScriptDriver::Impl {
     static void CheckShape(const std::vector<std::string>& c) {
         if (c.empty()) throw Failure{"missing condition"};
         const std::string& k = c[0];
+        if (IsAdsCondition(k)) return CheckAdsShape(c);
         if (k == "sound" || k == "no-sound") return NeedWords(c, 2, "sound NAME");
         if (k == "pref") {
             if (c.size() == 3 && c[2] == "missing") return;
@@ -599,6 +600,26 @@ struct ScriptDriver::Impl {
         if (c.size() < 3 || !IsEq(c[1])) throw Failure{"unknown condition \"" + k + "\" (pref, door, room, items, selected, active, enabled, text, sprite, pos, lpos, alpha, sound, no-sound, url, errors or a probe)"};
     }
 
+    // ---- what the ads facade was asked for ----
+    // `ads-asked KIND == N` counts the facade's requests of a kind (banner, interstitial, video) since
+    // the run began, `ads-shown KIND == N` those that put an ad on screen.
+
+    static bool IsAdsCondition(const std::string& k) { return k == "ads-asked" || k == "ads-shown"; }
+
+    static void CheckAdsShape(const std::vector<std::string>& c) {
+        int n;
+        if (c.size() != 4 || (c[1] != "banner" && c[1] != "interstitial" && c[1] != "video") || !IsEq(c[2]) ||
+            !ParseInt(c[3], n))
+            throw Failure{"write " + c[0] + " banner|interstitial|video == N"};
+    }
+
+    Check EvaluateAds(const std::vector<std::string>& c) const {
+        int n = 0;
+        for (auto& e : EventLog::Get().events())
+            if (e.value("type", "") == "ad" && e.value("kind", "") == c[1] && (c[0] == "ads-asked" || e.value("shown", false))) ++n;
+        return Compare(c[2], c[3], std::to_string(n));
+    }
+
     bool SoundPlayed(const std::string& name) {
         auto& ev = EventLog::Get().events();
         for (size_t i = soundFrom; i < ev.size(); ++i)
@@ -618,6 +639,7 @@ struct ScriptDriver::Impl {
 
     Check EvaluateOrThrow(const std::vector<std::string>& c) {
         const std::string& k = c[0];
+        if (IsAdsCondition(k)) return EvaluateAds(c);
         if (k == "sound" || k == "no-sound") {
             bool played = SoundPlayed(c[1]);
             Check ch;

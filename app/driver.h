@@ -24,6 +24,8 @@
 //   sound NAME | no-sound NAME      since the previous sound check (checks on consecutive lines
 //                                   share one window, so several sounds of one action can be listed)
 //   url ~ TEXT                      a URL opened so far contains TEXT
+//   ads-asked KIND == N | ads-shown KIND == N   requests of the ads facade (banner, interstitial,
+//                                   video) since the run began, and those that showed an ad
 // `!=` works wherever `==` does.
 // Selectors:
 //   Name                            the active room first (Probes finder "active-room"), then the

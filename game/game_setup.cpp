@@ -4,9 +4,9 @@
 #include "engine/core/probes.h"
 #include "engine/core/type_registry.h"
 #include "engine/engine.h"
+#include "engine/sdk/house_ads.h"
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
-#include "engine/sdk/house_ads.h"
 #include "game/hints/AdsManager.h"
 #include "game/hints/Store.h"
 #include "game/inventory/InventoryController.h"
@@ -100,16 +100,28 @@ void RegisterProbes() {
         GameObject* t = g ? g->StepTarget() : nullptr;
         return t ? t->name() : std::string("none");
     });
-    // The full-screen ad up now: interstitial, video or none.
-    Probes::SetReader("ad", [] { return HouseAds::OnScreen(); });
     Probes::SetFinder("active-room", [](const std::string&) -> GameObject* {
         return GameManager::Instance ? GameManager::Instance->GetActiveRoom() : nullptr;
+    });
+}
+
+// The ads facade and the store: the full-screen ad up now (interstitial, video or none), the rewards
+// waiting in the facade's queue (entries, two per request), and whether the store window is up.
+void RegisterAdsProbes() {
+    Probes::SetReader("ad-on-screen", [] { return HouseAds::OnScreen(); });
+    Probes::SetReader("ad-queue", [] {
+        return AdsManager::Instance ? std::to_string(AdsManager::Instance->onFinished.GetCount()) : std::string("none");
+    });
+    Probes::SetReader("store", [] {
+        StoreController* s = StoreController::Instance;
+        return !s ? std::string("none") : s->IsOpen() ? std::string("open") : std::string("closed");
     });
 }
 }  // namespace
 
 void SetupGame(Engine& engine) {
     RegisterProbes();
+    RegisterAdsProbes();
     engine.RegisterScene(0, "scenes/Start");
     engine.RegisterScene(1, "scenes/Game");
     engine.LoadScene(0);

@@ -10,16 +10,16 @@ namespace lumi {
 // Ad types, combinable as flags for Initialize.
 enum AdType : int { AD_INTERSTITIAL = 1, AD_BANNER = 2, AD_NON_SKIPPABLE_VIDEO = 4 };
 
-class NonSkippableVideoListener {
+class VideoAdListener {
 public:
-    virtual ~NonSkippableVideoListener() = default;
-    virtual void onNonSkippableVideoLoaded(bool isPrecache) = 0;
-    virtual void onNonSkippableVideoFailedToLoad() = 0;
-    virtual void onNonSkippableVideoShowFailed() = 0;
-    virtual void onNonSkippableVideoShown() = 0;
-    virtual void onNonSkippableVideoFinished() = 0;
-    virtual void onNonSkippableVideoClosed(bool finished) = 0;
-    virtual void onNonSkippableVideoExpired() = 0;
+    virtual ~VideoAdListener() = default;
+    virtual void OnVideoLoaded(bool precached) = 0;
+    virtual void OnVideoLoadFailed() = 0;
+    virtual void OnVideoShowFailed() = 0;
+    virtual void OnVideoShown() = 0;
+    virtual void OnVideoFinished() = 0;
+    virtual void OnVideoClosed(bool finished) = 0;
+    virtual void OnVideoExpired() = 0;
 };
 
 class AdNetwork {
@@ -29,7 +29,7 @@ public:
     virtual void MuteVideosWhenCallsMuted(bool mute) = 0;
     virtual void SetLocationPermissionCheck(bool on) = 0;
     virtual void Initialize(const std::string& appKey, int adTypes, bool consent) = 0;
-    virtual void SetNonSkippableVideoListener(NonSkippableVideoListener* listener) = 0;
+    virtual void SetVideoAdListener(VideoAdListener* listener) = 0;
     virtual bool IsLoaded(AdType type) const = 0;
     // Banners show at the bottom of the screen. False when nothing could be shown.
     virtual bool Show(AdType type) = 0;

@@ -73,9 +73,9 @@ void HouseAds::Initialize(const std::string& appKey, int adTypes, bool) {
     }
 }
 
-void HouseAds::SetNonSkippableVideoListener(NonSkippableVideoListener* listener) {
+void HouseAds::SetVideoAdListener(VideoAdListener* listener) {
     listener_ = listener;
-    if (listener_ && IsLoaded(AD_NON_SKIPPABLE_VIDEO)) listener_->onNonSkippableVideoLoaded(false);
+    if (listener_ && IsLoaded(AD_NON_SKIPPABLE_VIDEO)) listener_->OnVideoLoaded(false);
 }
 
 bool HouseAds::IsLoaded(AdType type) const { return initialised_ && (types_ & type) && Ready(type); }
@@ -91,7 +91,7 @@ bool HouseAds::Show(AdType type) {
         return false;
     }
     if (!IsLoaded(type)) {
-        if (type == AD_NON_SKIPPABLE_VIDEO && listener_ && initialised_) listener_->onNonSkippableVideoShowFailed();
+        if (type == AD_NON_SKIPPABLE_VIDEO && listener_ && initialised_) listener_->OnVideoShowFailed();
         return false;
     }
     if (type == AD_BANNER) {
@@ -101,21 +101,21 @@ bool HouseAds::Show(AdType type) {
     if (fullScreen_) return false;  // one full-screen ad at a time
     fullScreen_ = Put(type == AD_INTERSTITIAL ? "HouseAds/Interstitial" : "HouseAds/Video");
     if (!fullScreen_) return false;
-    if (type == AD_NON_SKIPPABLE_VIDEO && listener_) listener_->onNonSkippableVideoShown();
+    if (type == AD_NON_SKIPPABLE_VIDEO && listener_) listener_->OnVideoShown();
     return true;
 }
 
 void HouseAds::VideoFinished() {
-    if (listener_) listener_->onNonSkippableVideoFinished();
+    if (listener_) listener_->OnVideoFinished();
 }
 
 void HouseAds::ViewClosed(HouseAdView* view, bool videoFinished) {
     bool video = view->video;
     if (fullScreen_.Get() == view->gameObject()) fullScreen_ = nullptr;
     Scene::Destroy(view->gameObject());
-    if (video && listener_) listener_->onNonSkippableVideoClosed(videoFinished);
+    if (video && listener_) listener_->OnVideoClosed(videoFinished);
     // A new spot is fetched at once: the next one is ready as long as readiness says so.
-    if (video && listener_ && IsLoaded(AD_NON_SKIPPABLE_VIDEO)) listener_->onNonSkippableVideoLoaded(false);
+    if (video && listener_ && IsLoaded(AD_NON_SKIPPABLE_VIDEO)) listener_->OnVideoLoaded(false);
 }
 
 void HouseAdView::Describe(TypeInfo<HouseAdView>& t) {

@@ -38,7 +38,7 @@ public:
     void MuteVideosWhenCallsMuted(bool mute) override;
     void SetLocationPermissionCheck(bool on) override;
     void Initialize(const std::string& appKey, int adTypes, bool consent) override;
-    void SetNonSkippableVideoListener(NonSkippableVideoListener* listener) override;
+    void SetVideoAdListener(VideoAdListener* listener) override;
     bool IsLoaded(AdType type) const override;
     bool Show(AdType type) override;
 
@@ -55,7 +55,7 @@ private:
     bool bannerAsked_ = false;  // asked before start-up: shown once the network is up
     int types_ = 0;
     std::string disabled_;
-    NonSkippableVideoListener* listener_ = nullptr;
+    VideoAdListener* listener_ = nullptr;
     Ref<GameObject> banner_, fullScreen_;
 };
 

@@ -27,11 +27,11 @@ void AdsManager::Start() {
     net.MuteVideosWhenCallsMuted(true);
     net.SetLocationPermissionCheck(false);
     net.Initialize(s.adsAppKey, AD_INTERSTITIAL | AD_BANNER | AD_NON_SKIPPABLE_VIDEO, true);
-    net.SetNonSkippableVideoListener(this);
+    net.SetVideoAdListener(this);
 }
 
 void AdsManager::OnDestroy() {
-    CurrentAdNetwork().SetNonSkippableVideoListener(nullptr);
+    CurrentAdNetwork().SetVideoAdListener(nullptr);
     if (Instance == this) Instance = nullptr;
 }
 
@@ -66,22 +66,22 @@ void AdsManager::DropRequest(const void* key) {
     if (playing_ == key) playing_ = nullptr;
 }
 
-void AdsManager::onNonSkippableVideoFinished() {
+void AdsManager::OnVideoFinished() {
     playing_ = nullptr;  // its entries stay for the run below
     Invoke("InvokeAction", 0.3f);
 }
 
-void AdsManager::onNonSkippableVideoClosed(bool finished) {
+void AdsManager::OnVideoClosed(bool finished) {
     if (!finished && playing_) DropRequest(playing_);
 }
 
-void AdsManager::onNonSkippableVideoShowFailed() {
+void AdsManager::OnVideoShowFailed() {
     if (playing_) DropRequest(playing_);
 }
 
-void AdsManager::onNonSkippableVideoLoaded(bool) {}
-void AdsManager::onNonSkippableVideoFailedToLoad() {}
-void AdsManager::onNonSkippableVideoShown() {}
-void AdsManager::onNonSkippableVideoExpired() {}
+void AdsManager::OnVideoLoaded(bool) {}
+void AdsManager::OnVideoLoadFailed() {}
+void AdsManager::OnVideoShown() {}
+void AdsManager::OnVideoExpired() {}
 
 }  // namespace lumi

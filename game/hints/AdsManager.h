@@ -15,7 +15,7 @@
 
 namespace lumi {
 
-class AdsManager : public Component, public NonSkippableVideoListener {
+class AdsManager : public Component, public VideoAdListener {
 public:
     static AdsManager* Instance;
     EngineEvent onFinished;
@@ -31,13 +31,13 @@ public:
     void OnDestroy() override;
     static void Describe(TypeInfo<AdsManager>& t);
 
-    void onNonSkippableVideoLoaded(bool isPrecache) override;
-    void onNonSkippableVideoFailedToLoad() override;
-    void onNonSkippableVideoShowFailed() override;
-    void onNonSkippableVideoShown() override;
-    void onNonSkippableVideoFinished() override;
-    void onNonSkippableVideoClosed(bool finished) override;
-    void onNonSkippableVideoExpired() override;
+    void OnVideoLoaded(bool precached) override;
+    void OnVideoLoadFailed() override;
+    void OnVideoShowFailed() override;
+    void OnVideoShown() override;
+    void OnVideoFinished() override;
+    void OnVideoClosed(bool finished) override;
+    void OnVideoExpired() override;
 
 private:
     void DropRequest(const void* key);

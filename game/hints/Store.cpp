@@ -123,6 +123,9 @@ void StoreController::OnDestroy() {
 }
 
 void StoreController::ShowStore() {
+    // The coin button asks the balance first and then the window; while the window is up or on its
+    // way, the balance refuses and so does this, so a tap never resets the tab the player is on.
+    if (IsOpen()) return;
     HideAllTabs();
     TriggerIfAccepted(popupBackground.Get(), "Show");
     TriggerIfAccepted(GetComponent<Animator>(), "Show");

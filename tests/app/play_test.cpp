@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include <unistd.h>
@@ -179,16 +180,58 @@ void StartDriverTestScene(Engine& engine) {
 
 std::string DriverResourceDir() { return std::string(LUMI_TEST_DIR) + "/play/driver/resources"; }
 
+namespace {
+ScriptResult RunPlayScriptOn(const std::string& resourceDir, const std::string& text, const std::string& name,
+                             bool driverScene, const std::string& outDir, const std::string& dataDir);
+}  // namespace
+
 // One script in a fresh engine and data folder; driver scripts against the test scene.
 ScriptResult RunPlayScript(const std::string& text, const std::string& name, bool driverScene, const std::string& outDir,
                            const std::string& dataDir) {
+    return RunPlayScriptOn(driverScene ? DriverResourceDir() : LUMI_RESOURCE_DIR, text, name, driverScene, outDir, dataDir);
+}
+
+namespace {
+
+// The game's resources as links, with the files of `overlay` laid over them and every room allowed
+// (MAX_ROOM 100), so a script can play a test room that the game does not ship yet.
+fs::path ResourcesWithOverlay(const fs::path& overlay, const fs::path& dir) {
+    fs::remove_all(dir);
+    const fs::path real = LUMI_RESOURCE_DIR;
+    fs::create_directories(dir);
+    for (auto& e : fs::recursive_directory_iterator(real)) {
+        fs::path to = dir / fs::relative(e.path(), real);
+        if (e.is_directory()) fs::create_directories(to);
+        else fs::create_symlink(e.path(), to);
+    }
+    for (auto& e : fs::recursive_directory_iterator(overlay)) {
+        if (!e.is_regular_file()) continue;
+        fs::path to = dir / fs::relative(e.path(), overlay);
+        fs::create_directories(to.parent_path());
+        fs::remove(to);  // a link: never write through it into the real resources
+        fs::copy_file(e.path(), to);
+    }
+    fs::path scene = dir / "scenes" / "Game.json";
+    std::ifstream in(scene);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string game = std::regex_replace(text.str(), std::regex(R"("MAX_ROOM":\s*\d+)"), R"("MAX_ROOM": 100)");
+    EXPECT_NE(game, text.str()) << "the game scene no longer sets MAX_ROOM";
+    fs::remove(scene);
+    std::ofstream(scene) << game;
+    return dir;
+}
+
+ScriptResult RunPlayScriptOn(const std::string& resourceDir, const std::string& text, const std::string& name,
+                             bool driverScene, const std::string& outDir, const std::string& dataDir) {
     bool screenshots = text.find("screenshot") != std::string::npos;
     int w = screenshots ? 540 : 180, h = screenshots ? 960 : 320;
     EngineConfig config;
     config.width = w;
     config.height = h;
     config.dataDir = dataDir;
-    config.resourceDir = driverScene ? DriverResourceDir() : LUMI_RESOURCE_DIR;
+    config.resourceDir = resourceDir;
     config.drawEveryFrame = false;
     Engine engine(config, CreateOffscreenBackend(w, h), CreateSilentAudio());
     ScriptDriver driver(engine);
@@ -202,8 +245,6 @@ ScriptResult RunPlayScript(const std::string& text, const std::string& name, boo
     }
     return driver.RunText(text, name, outDir);
 }
-
-namespace {
 
 struct PlayFile {
     fs::path path;
@@ -245,7 +286,11 @@ TEST_P(PlayScript, Passes) {
     text << in.rdbuf();
     fs::path tmp = fs::temp_directory_path() / ("lumi-play-" + f.name + "-" + std::to_string(::getpid()));
     fs::remove_all(tmp);
-    ScriptResult r = RunPlayScript(text.str(), f.path.string(), f.driverScene, (tmp / "out").string(), (tmp / "data").string());
+    fs::path overlay = f.path.parent_path() / "resources";
+    ScriptResult r = !f.driverScene && fs::is_directory(overlay)
+                         ? RunPlayScriptOn(ResourcesWithOverlay(overlay, tmp / "resources").string(), text.str(), f.path.string(),
+                                           false, (tmp / "out").string(), (tmp / "data").string())
+                         : RunPlayScript(text.str(), f.path.string(), f.driverScene, (tmp / "out").string(), (tmp / "data").string());
     EXPECT_TRUE(r.ok) << r.Text() << "\n(events: " << (tmp / "out" / "events.jsonl").string() << ")";
     if (r.ok) fs::remove_all(tmp);
 }
