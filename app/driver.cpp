@@ -19,6 +19,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/sdk/house_ads.h"
+#include "engine/sdk/http_get.h"
 #include "engine/sdk/sdk_settings.h"
 #include "engine/settings/prefs.h"
 #include "engine/time/time.h"
@@ -243,6 +244,9 @@ struct ScriptDriver::Impl {
 
     void Step() {
         if (engine.quitRequested()) throw Failure{"the game quit"};
+        // Simulated frames outrun any real request: let the help store's probe land before the next
+        // frame, so it ends on the same frame in every run.
+        HttpGet::WaitUntilIdle();
         if (owner.stepFrame) owner.stepFrame(engine);
         else engine.Frame(Time::kFixedStep);
         ++frames;

@@ -17,6 +17,11 @@ struct HttpGetDefinition {
 class HttpGet {
 public:
     static std::shared_ptr<HttpGet> Start(const HttpGetDefinition& definition);
+    // Requests whose worker has not finished yet, over the whole process.
+    static int InFlight();
+    // Blocks until none is in flight; each is bounded by its own time-out. For the play-script driver,
+    // so a probe's answer lands on the same frame in every run; the game itself never waits.
+    static void WaitUntilIdle();
     bool done() const { return done_.load(std::memory_order_acquire); }
     // Valid once done(): whether a response came back at all, and its status (0 without one).
     bool ok() const { return ok_; }
