@@ -33,6 +33,8 @@ public:
     virtual bool IsLoaded(AdType type) const = 0;
     // Banners show at the bottom of the screen. False when nothing could be shown.
     virtual bool Show(AdType type) = 0;
+    // An interstitial or a video covers the screen now (it owns the back key meanwhile).
+    virtual bool IsShowingFullScreen() const { return false; }
 };
 
 // The network in use; the house network unless one was set.

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/engine.h"
+#include "engine/input/input.h"
 #include "engine/sdk/sdk_settings.h"
 #include "engine/templates/template.h"
 #include "engine/time/time.h"
@@ -129,6 +130,7 @@ void HouseAdView::Update() {
     const HouseAds::Timing& t = HouseAds::timing();
     if (!video) {
         if (closeButton && !closeButton->activeSelf() && clock_ >= t.interstitialCloseDelay) closeButton->SetActive(true);
+        if (Input::Get().backPressed()) Close();  // as its button would, once it may be closed
         return;
     }
     if (finished_) return;

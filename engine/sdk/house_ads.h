@@ -41,6 +41,7 @@ public:
     void SetVideoAdListener(VideoAdListener* listener) override;
     bool IsLoaded(AdType type) const override;
     bool Show(AdType type) override;
+    bool IsShowingFullScreen() const override { return static_cast<bool>(fullScreen_); }
 
     bool initialised() const { return initialised_; }
     const std::string& disabledNetwork() const { return disabled_; }

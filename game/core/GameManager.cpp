@@ -307,6 +307,7 @@ Routine GameManager::SwitchBackToMenu() {
 
 void GameManager::Update() {
     if (!Input::Get().backPressed() || !inventoryAnimator) return;
+    if (AdsManager::Instance && AdsManager::Instance->IsShowingFullScreen()) return;  // the ad on screen has it
     if (StoreController::Instance && StoreController::Instance->IsOpen()) {  // the back key closes the store first
         StoreController::Instance->Close();
         return;

@@ -43,6 +43,7 @@ void AdsManager::ShowIterstitial() {
 }
 
 bool AdsManager::IsLoadedVideo() const { return CurrentAdNetwork().IsLoaded(AD_NON_SKIPPABLE_VIDEO); }
+bool AdsManager::IsShowingFullScreen() const { return CurrentAdNetwork().IsShowingFullScreen(); }
 
 void AdsManager::ShowNonSkippableVideo(Action reward) {
     if (!IsLoadedVideo()) {

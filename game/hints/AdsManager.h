@@ -24,6 +24,7 @@ public:
     void ShowIterstitial();
     void ShowNonSkippableVideo(Action onFinished);
     bool IsLoadedVideo() const;
+    bool IsShowingFullScreen() const;
     void InvokeAction();
 
     void Awake() override;
