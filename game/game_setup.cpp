@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
 #include "game/hints/AdsManager.h"
+#include "game/hints/Help.h"
 #include "game/hints/Store.h"
 #include "game/inventory/InventoryController.h"
 #include "game/inventory/Keyboard.h"
@@ -54,6 +55,8 @@ void RegisterGameTypes() {
     r.Register<TranslationLoader>("TranslationLoader");
     r.Register<TutorialGuide>("TutorialGuide");
     RegisterStoreTypes(r);
+    r.Register<Help>("Help");
+    r.Register<LastRoomHelp>("LastRoomHelp");
     RegisterKeyboardTypes(r);
     RegisterRoomTypes(r);
 }

@@ -21,6 +21,7 @@ class KeyboardController : public Component {
 public:
     Ref<TextLabel> display;
     std::string validValue;    // the room's code; its length is the code length
+    int codeMessage = -1;      // >= 0: validValue is the code this help message gives (KeypadCodes.h)
     std::string currentValue;  // what has been typed
     EngineEvent OnValidValueEntered;
     Ref<Animator> animator;    // layer 0: "KeyboardHidden", "KeyboardShow", "KeyboardHide"
@@ -32,6 +33,7 @@ public:
     void ToggleKeyboard();
     bool IsShown() const;
 
+    void Awake() override;
     void Start() override;
     static void Describe(TypeInfo<KeyboardController>& t);
 };
