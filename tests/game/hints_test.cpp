@@ -1,7 +1,6 @@
 // The hint catalogue, its coin purchases, the help bubbles and the keypad codes they give.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "engine/core/event_log.h"
@@ -18,11 +17,10 @@
 #include "game/hints/Store.h"
 #include "game/hints/Tips.h"
 #include "game/inventory/Keyboard.h"
+#include "tests/game/launched_game.h"
 
 namespace lumi {
 namespace {
-
-namespace fs = std::filesystem;
 
 class Catalogue : public ::testing::Test {
 protected:
@@ -137,40 +135,7 @@ TEST_F(Catalogue, EveryKeypadTakesTheCodeItsBubbleGives) {
 }
 
 // The launched game, for purchases (balanceControllers[0]) and bubbles (sndOkay).
-class HintsInGame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("lumi_hints_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        RegisterGameTypes();
-        EngineConfig config;
-        config.dataDir = dir_.string();
-        config.drawEveryFrame = false;
-        engine_ = std::make_unique<Engine>(config, nullptr, nullptr);
-        EventLog::Get().Clear();
-        EventLog::Get().SetRecording(true);
-        SetupGame(*engine_);
-        Run(1.2f);
-        ASSERT_NE(GameManager::Instance, nullptr);
-    }
-    void TearDown() override {
-        EventLog::Get().SetRecording(false);
-        engine_.reset();
-        fs::remove_all(dir_);
-    }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine_->Frame(Time::kFixedStep);
-    }
-    int Sounds(const std::string& clip) {
-        int n = 0;
-        for (auto& e : EventLog::Get().events())
-            if (e.value("type", "") == "sound" && e.value("clip", "") == clip) ++n;
-        return n;
-    }
-    fs::path dir_;
-    std::unique_ptr<Engine> engine_;
-};
+using HintsInGame = LaunchedGame;
 
 TEST_F(HintsInGame, PurchasesChargeTheFirstBalanceAndStoreTheirStatus) {
     struct Case {
@@ -237,10 +202,7 @@ TEST_F(HintsInGame, ABubblePagesThroughItsMessagesAndHidesAfterTheLast) {
 
 TEST_F(HintsInGame, TheLastRoomShippedSaysMoreRoomsAreComingOnceItsDoorIsOpen) {
     GameManager& gm = *GameManager::Instance;
-    Prefs::SetInt(progress::RoomStateKey(3), 1);
-    gm.ContinueGame(progress::DoorPath(3));
-    Run(1.5f);
-    ASSERT_EQ(gm.GetActiveRoomId(), 3);
+    EnterRoom(3);
     GameObject* bubble = engine_->scene().FindByName("LastRoomHelp", true)->GetChild(0);
     int maxRoom = gm.MAX_ROOM;
     gm.MAX_ROOM = 3;

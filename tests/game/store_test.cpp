@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "app/loopback_site.h"
@@ -20,11 +19,10 @@
 #include "game/game_setup.h"
 #include "game/hints/AdsManager.h"
 #include "game/hints/Store.h"
+#include "tests/game/launched_game.h"
 
 namespace lumi {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Waits in real time for a request, with a bound well past any time-out used here.
 bool WaitDone(const HttpGet& r, float seconds = 10) {
@@ -164,33 +162,17 @@ TEST_F(AdsQueue, AVideoClosedEarlyGrantsNothingThenOrLater) {
 }
 
 // The launched game in room 3, its probe pointed at a loopback site.
-class StoreInGame : public ::testing::Test {
+class StoreInGame : public LaunchedGame {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("lumi_store_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         saved_ = SdkSettings::Get();
-        RegisterGameTypes();
-        EngineConfig config;
-        config.dataDir = dir_.string();
-        config.drawEveryFrame = false;
-        engine_ = std::make_unique<Engine>(config, nullptr, nullptr);
-        SetupGame(*engine_);
-        Run(1.2f);
-        Prefs::SetInt(progress::RoomStateKey(3), 1);
-        GameManager::Instance->ContinueGame(progress::DoorPath(3));
-        Run(1.5f);
-        ASSERT_EQ(GameManager::Instance->GetActiveRoomId(), 3);
+        LaunchedGame::SetUp();
+        EnterRoom(3);
     }
     void TearDown() override {
         HttpGet::WaitUntilIdle();
-        engine_.reset();
+        LaunchedGame::TearDown();
         SdkSettings::Get() = saved_;
-        fs::remove_all(dir_);
-    }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine_->Frame(Time::kFixedStep);
     }
     void ProbeAt(const LoopbackSite& site, float timeout) {
         SdkSettings::Get().probeHost = "127.0.0.1";
@@ -210,9 +192,7 @@ protected:
         return Find(tab)->GetComponent<TipsWindowTabController>()->notifyLabel->GetComponent<TextLabel>()->text;
     }
 
-    fs::path dir_;
     SdkSettings saved_;
-    std::unique_ptr<Engine> engine_;
 };
 
 TEST_F(StoreInGame, TheTabSaysLoadingUntilTheProbeEndsAndASilentSiteTimesOut) {
