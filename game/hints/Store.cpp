@@ -3,6 +3,7 @@
 #include "engine/sdk/http_get.h"
 #include "engine/sdk/sdk_settings.h"
 #include "engine/settings/prefs.h"
+#include "engine/time/time.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
 #include "game/core/RoomController.h"
@@ -179,10 +180,16 @@ void TipsWindowTabController::RefreshTab() {
 }
 
 Routine TipsWindowTabController::CheckInternetConnection(std::function<void(bool)> action) {
-    const SdkSettings& s = SdkSettings::Get();
+    const SdkSettings s = SdkSettings::Get();  // as they are now, for the whole wait
     auto request = HttpGet::Start({.host = s.probeHost, .port = s.probePort, .path = "/", .timeoutSeconds = s.probeTimeoutSeconds});
-    while (!request->done()) co_await NextFrame{};
-    action(request->ok());
+    // The worker bounds connecting, sending and reading, but not the host name look-up; this bounds
+    // the whole wait, so the tab never stays on "Loading..." for more than a few seconds.
+    float waited = 0;
+    while (!request->done() && waited < s.probeTimeoutSeconds + 1) {
+        co_await NextFrame{};
+        waited += Time::deltaTime;
+    }
+    action(request->done() && request->ok());
 }
 
 void TipsWindowTabButton::Describe(TypeInfo<TipsWindowTabButton>& t) {

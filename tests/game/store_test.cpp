@@ -224,6 +224,20 @@ TEST_F(StoreInGame, TheTabSaysLoadingUntilTheProbeEndsAndASilentSiteTimesOut) {
     }
 }
 
+// The worker's own time-outs do not cover a host name look-up; the tab still gives up after the
+// time-out and a second more of frames, and leaves the worker to end on its own.
+TEST_F(StoreInGame, TheTabGivesUpOnAProbeThatOutlastsItsTimeOut) {
+    LoopbackSite site;
+    site.Start(LoopbackSite::Mode::Silent);
+    ProbeAt(site, 2);
+    StoreController::Instance->ShowStore();
+    Run(2.9f);  // simulated frames: far less real time passes, so the worker is still waiting
+    EXPECT_EQ(NotifyText("HelpTab"), "Loading...");
+    Run(0.2f);
+    EXPECT_EQ(NotifyText("HelpTab"), "Please check your internet connection and try again!");
+    site.Stop();
+}
+
 TEST_F(StoreInGame, TheFirstBalanceChangeEndsThePromotionalFormAndRefreshesEveryLabel) {
     Prefs::SetInt(progress::PROMO, 1);
     BalanceController* bar = GameManager::Instance->balanceControllers.at(0).Get();
@@ -244,6 +258,37 @@ TEST_F(StoreInGame, TheFirstBalanceChangeEndsThePromotionalFormAndRefreshesEvery
     EXPECT_TRUE(bar->normalStore->activeSelf());
     bar->SetBalance(30);
     EXPECT_EQ(Prefs::GetInt(progress::PROMO), 2);
+}
+
+TEST_F(StoreInGame, ATapOnTheBalanceWhileTheWindowMovesChangesNothing) {
+    auto& balances = GameManager::Instance->balanceControllers;
+    BalanceController* bar = balances.at(0).Get();
+    BalanceController* inWindow = balances.at(1).Get();
+    Animator* window = StoreController::Instance->GetComponent<Animator>();
+    bar->Click();
+    StoreController::Instance->ShowStore();
+    Run(0.1f);
+    ASSERT_TRUE(window->IsInState(0, "ShopShow"));
+    GameObject* help = Find("HelpTab");
+    GameObject* skip = Find("SkipTab");
+    help->SetActive(false);
+    skip->SetActive(true);  // the player is on the key tab
+    float y = StoreController::Instance->transform().localPosition().y;
+    for (BalanceController* b : {bar, inWindow}) {
+        b->Click();
+        StoreController::Instance->ShowStore();  // the coin button's second call
+    }
+    Run(0.05f);
+    EXPECT_TRUE(window->IsInState(0, "ShopShow"));
+    EXPECT_LT(StoreController::Instance->transform().localPosition().y, y);  // still sliding in, not started over
+    EXPECT_TRUE(skip->activeSelf());
+    EXPECT_FALSE(help->activeSelf());
+    // closed again (ShopHide is idle), the balance opens it
+    StoreController::Instance->HideStore();
+    Run(0.5f);
+    inWindow->Click();
+    Run(0.05f);
+    EXPECT_TRUE(window->IsInState(0, "ShopShow"));
 }
 
 TEST_F(StoreInGame, AGuideRewardInARoomWithoutAGuideOnlyClosesTheStore) {
