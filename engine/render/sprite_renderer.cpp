@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particles.h"
 #include "engine/render/rect_mask.h"
+#include "engine/sdk/house_ads.h"
 
 namespace lumi {
 
@@ -61,6 +62,7 @@ void RegisterEngineTypes() {
     r.Register<DragItem>("DragItem");
     r.Register<ParticleEmitter>("ParticleEmitter");
     r.Register<Rigidbody2D>("Rigidbody2D");
+    r.Register<HouseAdView>("HouseAdView");
 }
 
 }  // namespace lumi

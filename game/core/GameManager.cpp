@@ -19,6 +19,7 @@
 #include "game/core/RoomController.h"
 #include "game/core/RoomOverlay.h"
 #include "game/hints/AdsManager.h"
+#include "game/hints/Store.h"
 #include "game/inventory/InventoryController.h"
 #include "game/menu/MenuController.h"
 
@@ -102,6 +103,7 @@ void GameManager::Describe(TypeInfo<GameManager>& t) {
         .Field("storeButtonAnimator", &GameManager::storeButtonAnimator)
         .Field("tutorialButtonAnimator", &GameManager::tutorialButtonAnimator)
         .Field("inventoryAnimator", &GameManager::inventoryAnimator)
+        .Field("balanceControllers", &GameManager::balanceControllers)
         .Field("MAX_ROOM", &GameManager::MAX_ROOM)
         .Field("doorState", &GameManager::doorState).Field("gameState", &GameManager::gameState)
         .Field("sndMachineOpen", &GameManager::sndMachineOpen).Field("sndPushToInventory", &GameManager::sndPushToInventory)
@@ -406,6 +408,11 @@ Routine GameManager::SwitchBackToMenu() {
 
 void GameManager::Update() {
     if (!Input::Get().backPressed() || !inventoryAnimator || gameState != STATE_READY) return;
+    if (AdsManager::Instance && AdsManager::Instance->IsShowingFullScreen()) return;  // the ad on screen has it
+    if (StoreController::Instance && StoreController::Instance->IsOpen()) {  // the back key closes the store first
+        StoreController::Instance->Close();
+        return;
+    }
     // An overlay open over the room (or over the game, like a store window) closes first.
     GameObject* room = activeRoom != menuRoom ? activeRoom.Get() : nullptr;
     RoomOverlay* overlay = room ? FindOpenOverlay(room) : nullptr;

@@ -17,6 +17,7 @@ namespace lumi {
 class MenuController;
 class InventoryController;
 class RoomController;
+class BalanceController;
 
 class GameManager : public Component {
 public:
@@ -56,6 +57,7 @@ public:
         sndMetal, sndSnake, sndBlow, sndNogMetal, sndRoar, sndGun, sndGenerator, sndMenHmm, sndHelicopter,
         sndProjector, sndStartEngine, sndTap, sndUnlock, sndWind, sndBreakWood;
     Ref<Animator> inventoryAnimator;
+    std::vector<Ref<BalanceController>> balanceControllers;  // element 0 is the one purchases charge
     static std::string LANG;
     int MAX_ROOM = 15;
     static GameManager* Instance;

@@ -22,6 +22,7 @@ class KeyboardController : public Component, public RoomOverlay {
 public:
     Ref<TextLabel> display;
     std::string validValue;    // the room's code; its length is the code length
+    int codeMessage = -1;      // >= 0: validValue is the code this help message gives (KeypadCodes.h)
     std::string currentValue;  // what has been typed
     EngineEvent OnValidValueEntered;
     Ref<Animator> animator;    // layer 0: "KeyboardHidden", "KeyboardShow", "KeyboardHide"
@@ -35,6 +36,7 @@ public:
     bool IsOverlayOpen() const override { return IsShown(); }
     void CloseOverlay() override { ToggleKeyboard(); }  // slides out, keeping what was typed
 
+    void Awake() override;
     void Start() override;
     static void Describe(TypeInfo<KeyboardController>& t);
 };
