@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "app/loopback_site.h"
 #include "app/script_hooks.h"
 #include "engine/animation/animator.h"
 #include "engine/core/event_log.h"
@@ -18,6 +19,9 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/sdk/house_ads.h"
+#include "engine/sdk/http_get.h"
+#include "engine/sdk/sdk_settings.h"
 #include "engine/settings/prefs.h"
 #include "engine/time/time.h"
 
@@ -214,12 +218,37 @@ struct ScriptDriver::Impl {
     };
     std::vector<Finger> held;  // fingers left down by `press`
 
-    Impl(Engine& e, ScriptDriver& o) : engine(e), owner(o) {}
+    // Scripts probe a site of their own (`net up|down`) and start with no interstitial ready, so rooms
+    // play undisturbed unless a script asks for one.
+    LoopbackSite site;
+    SdkSettings savedSettings = SdkSettings::Get();
+
+    Impl(Engine& e, ScriptDriver& o) : engine(e), owner(o) {
+        HouseAds::ResetReadiness();
+        HouseAds::SetReady(AD_INTERSTITIAL, false);
+        ScriptHooks::onAdsReadiness = [](const std::string& kind, bool ready) {
+            HouseAds::SetReady(kind == "interstitial" ? AD_INTERSTITIAL : kind == "banner" ? AD_BANNER : AD_NON_SKIPPABLE_VIDEO, ready);
+        };
+        SetNetwork(true);
+    }
+    ~Impl() {
+        SdkSettings::Get() = savedSettings;
+        HouseAds::ResetReadiness();
+    }
+    void SetNetwork(bool up) {
+        if (up) site.Start();
+        else site.Stop();  // its port now refuses
+        SdkSettings::Get().probeHost = "127.0.0.1";
+        SdkSettings::Get().probePort = site.port();
+    }
 
     // ---- frames and touches ----
 
     void Step() {
         if (engine.quitRequested()) throw Failure{"the game quit"};
+        // Simulated frames outrun any real request: let the help store's probe land before the next
+        // frame, so it ends on the same frame in every run.
+        HttpGet::WaitUntilIdle();
         if (owner.stepFrame) owner.stepFrame(engine);
         else engine.Frame(Time::kFixedStep);
         ++frames;
@@ -544,6 +573,7 @@ struct ScriptDriver::Impl {
     static void CheckShape(const std::vector<std::string>& c) {
         if (c.empty()) throw Failure{"missing condition"};
         const std::string& k = c[0];
+        if (IsAdsCondition(k)) return CheckAdsShape(c);
         if (k == "sound" || k == "no-sound") return NeedWords(c, 2, "sound NAME");
         if (k == "pref") {
             if (c.size() == 3 && c[2] == "missing") return;
@@ -686,6 +716,26 @@ struct ScriptDriver::Impl {
         }
     }
 
+    // ---- what the ads facade was asked for ----
+    // `ads-asked KIND == N` counts the facade's requests of a kind (banner, interstitial, video) since
+    // the run began, `ads-shown KIND == N` those that put an ad on screen.
+
+    static bool IsAdsCondition(const std::string& k) { return k == "ads-asked" || k == "ads-shown"; }
+
+    static void CheckAdsShape(const std::vector<std::string>& c) {
+        int n;
+        if (c.size() != 4 || (c[1] != "banner" && c[1] != "interstitial" && c[1] != "video") || !IsEq(c[2]) ||
+            !ParseInt(c[3], n))
+            throw Failure{"write " + c[0] + " banner|interstitial|video == N"};
+    }
+
+    Check EvaluateAds(const std::vector<std::string>& c) const {
+        int n = 0;
+        for (auto& e : EventLog::Get().events())
+            if (e.value("type", "") == "ad" && e.value("kind", "") == c[1] && (c[0] == "ads-asked" || e.value("shown", false))) ++n;
+        return Compare(c[2], c[3], std::to_string(n));
+    }
+
     bool SoundPlayed(const std::string& name) {
         auto& ev = EventLog::Get().events();
         for (size_t i = soundFrom; i < ev.size(); ++i)
@@ -705,6 +755,7 @@ struct ScriptDriver::Impl {
 
     Check EvaluateOrThrow(const std::vector<std::string>& c) {
         const std::string& k = c[0];
+        if (IsAdsCondition(k)) return EvaluateAds(c);
         if (k == "sound" || k == "no-sound") {
             bool played = SoundPlayed(c[1]);
             Check ch;
@@ -819,7 +870,8 @@ struct ScriptDriver::Impl {
             float v;
             if (i < w.size() && !ParseFloat(w[i], v)) throw Failure{"expected a number, got \"" + w[i] + "\""};
         };
-        if (cmd == "start" || cmd == "shake") return need(1, 1, cmd.c_str());
+        if (cmd == "start") return need(1, 1, cmd.c_str());
+        if (cmd == "shake") return need(1, 2, "shake [G]"), number(1);
         if (cmd == "lang") return need(2, 2, "lang CODE");
         if (cmd == "pref") {
             int v;
@@ -836,6 +888,7 @@ struct ScriptDriver::Impl {
         if (cmd == "item") return need(2, 2, "item NAME");
         if (cmd == "type") return need(2, 2, "type TEXT");
         if (cmd == "hold" || cmd == "rub") return need(3, 3, "hold SEL SECONDS"), number(2);
+        if (cmd == "move") return need(4, 5, "move SEL DX DY [SECONDS]"), signedNumber(2), signedNumber(3), number(4);
         if (cmd == "drag") return need(4, 5, "drag SEL DX DY [SECONDS]"), signedNumber(2), signedNumber(3), number(4);
         if (cmd == "drag-to") return need(3, 4, "drag-to SEL SEL2 [SECONDS]"), number(3);
         if (cmd == "turn") return need(3, 4, "turn SEL DEGREES [SECONDS]"), signedNumber(2), number(3);
@@ -862,6 +915,11 @@ struct ScriptDriver::Impl {
             if (w[2] != "ready" && w[2] != "none") throw Failure{"expected ready or none, got \"" + w[2] + "\""};
             return;
         }
+        if (cmd == "net") {
+            need(2, 2, "net up|down");
+            if (w[1] != "up" && w[1] != "down") throw Failure{"expected up or down, got \"" + w[1] + "\""};
+            return;
+        }
         if (cmd == "screenshot") {
             need(2, 2, "screenshot NAME");
             if (w[1].find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.") != std::string::npos)
@@ -876,7 +934,7 @@ struct ScriptDriver::Impl {
             return CheckShape({w.begin() + 1, w.end() - 1});
         }
         throw Failure{"unknown command (known: start, lang, pref, wait, frames, tap, press, release, hold, drag, drag-to, "
-                      "swipe, rub, tilt, shake, type, key, item, notify, ads, screenshot, expect, until)"};
+                      "swipe, rub, tilt, shake, type, key, item, notify, ads, net, screenshot, expect, until)"};
     }
 
     void NeedStarted(const std::string& cmd) {
@@ -945,6 +1003,18 @@ struct ScriptDriver::Impl {
             held.pop_back();
             SetTouch(f.id, p, false);
             Step();
+        } else if (cmd == "move") {
+            // The finger left down by the last `press` moves on, still down (another can tap meanwhile).
+            NeedStarted(cmd);
+            if (held.empty()) throw Failure{"no finger is down (press something first)"};
+            Finger& f = held.back();
+            Vec2 from = f.at, to = from + ScreenDelta(Resolve(w[1]), num(2, 0), num(3, 0));
+            int n = std::max(1, FramesFor(num(4, kDragSeconds)));
+            for (int i = 1; i <= n; ++i) {
+                f.at = from + (to - from) * (static_cast<float>(i) / n);
+                SetTouch(f.id, f.at, true);
+                Step();
+            }
         } else if (cmd == "hold") {
             NeedStarted(cmd);
             Vec2 p = TouchPoint(Resolve(w[1]), w[1]);
@@ -997,8 +1067,15 @@ struct ScriptDriver::Impl {
             Input::Get().OverrideAcceleration(false);
             Step();
         } else if (cmd == "shake") {
-            engine.injected().shake = true;
-            Step();
+            if (w.size() > 1) {
+                // A jolt of exactly G (in g) along gravity for one frame, not the shake key's.
+                Input::Get().OverrideAcceleration(true, {0, 0, -num(1, 0)});
+                Step();
+                Input::Get().OverrideAcceleration(false);
+            } else {
+                engine.injected().shake = true;
+                Step();
+            }
         } else if (cmd == "key") {
             engine.injected().back = true;
             Step();
@@ -1018,6 +1095,8 @@ struct ScriptDriver::Impl {
         } else if (cmd == "ads") {
             if (!ScriptHooks::onAdsReadiness) throw Failure{"the game set no ads readiness hook"};
             ScriptHooks::onAdsReadiness(w[1], w[2] == "ready");
+        } else if (cmd == "net") {
+            SetNetwork(w[1] == "up");
         } else if (cmd == "screenshot") {
             if (outDir.empty()) throw Failure{"screenshots need an output folder (--out DIR)"};
             RenderBackend* r = engine.render();

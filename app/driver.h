@@ -9,10 +9,12 @@
 //   tap SEL | press SEL | release SEL | hold SEL SECONDS
 //   drag SEL DX DY [SECONDS=0.4] | drag-to SEL SEL2 [SECONDS=0.4] | swipe SEL left|right|up|down
 //   turn SEL DEGREES [SECONDS=0.4]  circles the object from below it, counter-clockwise when positive
-//   rub SEL SECONDS | tilt X Y Z [SECONDS=0.5] | shake | key back
+//   move SEL DX DY [SECONDS=0.4]    the finger of the last `press` moves by (DX, DY) on SEL's plane
+//   rub SEL SECONDS | tilt X Y Z [SECONDS=0.5] | shake [G] | key back
 //   type TEXT                       TEXT may be a field, e.g. @Keypad.validValue
 //   item NAME                       the object NAME below the object tagged "Inventory"
-//   notify JSON | ads interstitial|video|banner ready|none
+//   notify JSON | ads interstitial|video|banner ready|none   (scripts start with no interstitial ready)
+//   net up|down                     the help store's probe reaches a loopback site, or is refused
 //   screenshot NAME                 OUT/NAME.png
 //   expect COND | until COND SECONDS
 // Conditions:
@@ -30,6 +32,8 @@
 //   sound NAME | no-sound NAME      since the previous sound check (checks on consecutive lines
 //                                   share one window, so several sounds of one action can be listed)
 //   url ~ TEXT                      a URL opened so far contains TEXT
+//   ads-asked KIND == N | ads-shown KIND == N   requests of the ads facade (banner, interstitial,
+//                                   video) since the run began, and those that showed an ad
 // `!=` works wherever `==` does.
 // Selectors:
 //   Name                            the active room first (Probes finder "active-room"), then the

@@ -1,6 +1,7 @@
 #pragma once
-// What play scripts switch in the game's service stand-ins. The game's setup fills these in; the
-// header is tiny on purpose so the game can include it without taking in the driver.
+// What play scripts switch in the game's service stand-ins. The game's setup fills these in (the
+// driver fills the ads one itself: readiness lives in the engine's house network); the header is tiny
+// on purpose so the game can include it without taking in the driver.
 #include <functional>
 #include <string>
 

@@ -5,9 +5,12 @@
 #include "engine/core/type_registry.h"
 #include "engine/engine.h"
 #include "game/consent/GDPR.h"
+#include "engine/sdk/house_ads.h"
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
 #include "game/hints/AdsManager.h"
+#include "game/hints/Help.h"
+#include "game/hints/Store.h"
 #include "game/inventory/InventoryController.h"
 #include "game/inventory/Keyboard.h"
 #include "game/inventory/PickedItem.h"
@@ -67,6 +70,9 @@ void RegisterGameTypes() {
     r.Register<TiltBehaviours>("TiltBehaviours");
     r.Register<ShakePhoneBehaviours>("ShakePhoneBehaviours");
     r.Register<ValueBehaviours>("ValueBehaviours");
+    RegisterStoreTypes(r);
+    r.Register<Help>("Help");
+    r.Register<LastRoomHelp>("LastRoomHelp");
     RegisterKeyboardTypes(r);
     RegisterPromoTypes(r);
     RegisterRoomTypes(r);
@@ -118,10 +124,24 @@ void RegisterProbes() {
         return GameManager::Instance ? GameManager::Instance->GetActiveRoom() : nullptr;
     });
 }
+
+// The ads facade and the store: the full-screen ad up now (interstitial, video or none), the rewards
+// waiting in the facade's queue (entries, two per request), and whether the store window is up.
+void RegisterAdsProbes() {
+    Probes::SetReader("ad-on-screen", [] { return HouseAds::OnScreen(); });
+    Probes::SetReader("ad-queue", [] {
+        return AdsManager::Instance ? std::to_string(AdsManager::Instance->onFinished.GetCount()) : std::string("none");
+    });
+    Probes::SetReader("store", [] {
+        StoreController* s = StoreController::Instance;
+        return !s ? std::string("none") : s->IsOpen() ? std::string("open") : std::string("closed");
+    });
+}
 }  // namespace
 
 void SetupGame(Engine& engine) {
     RegisterProbes();
+    RegisterAdsProbes();
     engine.RegisterScene(0, "scenes/Start");
     engine.RegisterScene(1, "scenes/Game");
     engine.LoadScene(0);

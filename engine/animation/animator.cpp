@@ -300,6 +300,20 @@ void Animator::SetTrigger(const std::string& name) {
     if (std::find(triggers_.begin(), triggers_.end(), name) == triggers_.end()) triggers_.push_back(name);
 }
 
+bool Animator::SetTriggerIfTaken(const std::string& name) {
+    Init();
+    if (!initialised_) return false;
+    for (size_t li = 0; li < layers_.size(); ++li) {
+        const std::string& at = layers_[li].state->name;
+        for (auto& tr : def->layers[li].transitions) {
+            if (tr.trigger != name || (tr.from == "*" ? tr.to == at : tr.from != at) || !ConditionsHold(tr)) continue;
+            SetTrigger(name);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Animator::ResetTrigger(const std::string& name) { std::erase(triggers_, name); }
 
 void Animator::SetInteger(const std::string& name, int value) { ints_[name] = value; }

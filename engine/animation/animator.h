@@ -6,7 +6,7 @@
 // shared between instances); the Animator component runs one.
 //
 // Triggers stay set until a transition consumes them, as players of mobile engines expect; callers
-// guard them by testing the current state first.
+// guard them by testing the current state first, or set them with SetTriggerIfTaken.
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +82,9 @@ public:
     std::shared_ptr<const AnimatorDef> def;
 
     void SetTrigger(const std::string& name);
+    // Sets the trigger only when a transition out of a layer's current state takes it now; a trigger
+    // nothing can take would wait and fire in some later state. Returns whether it was set.
+    bool SetTriggerIfTaken(const std::string& name);
     void ResetTrigger(const std::string& name);
     void SetInteger(const std::string& name, int value);
     int GetInteger(const std::string& name) const;

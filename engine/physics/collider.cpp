@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/camera.h"
+#include "engine/render/rect_mask.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace lumi {
@@ -126,7 +127,7 @@ std::vector<RaycastHit> HitTestAll(Vec2 screen, const Camera& world, const Camer
         float depth = pos.z - cam.z();
         if (!cam.orthographic() && depth < Camera::kNearPlane) continue;
         Vec3 p = cam.ScreenToWorldPoint({screen.x, screen.y, depth});
-        if (!c->ContainsWorld(p)) continue;
+        if (!c->ContainsWorld(p) || !InsideMasks(c->gameObject(), screen, world, ui)) continue;
         auto* sprite = c->GetComponent<SpriteRenderer>();
         found.push_back({{c, p}, onUi, pos.z, sprite ? sprite->sortingOrder : 0, i});
     }

@@ -300,14 +300,34 @@ void SdlCanvas::Draw(const DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b),
                            ToByte(list.clear.a));
     SDL_RenderClear(renderer_);
+    Clip current;
+    auto clipTo = [&](const Clip& c) {
+        if (c.on == current.on && (!c.on || (c.x == current.x && c.y == current.y && c.w == current.w && c.h == current.h)))
+            return;
+        current = c;
+        if (!c.on) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            return;
+        }
+        // Whole pixels inside the rectangle, so a clipped edge never bleeds a pixel past its frame.
+        int x0 = static_cast<int>(std::ceil(c.x)), y0 = static_cast<int>(std::ceil(c.y));
+        int x1 = static_cast<int>(std::floor(c.x + c.w)), y1 = static_cast<int>(std::floor(c.y + c.h));
+        SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+        SDL_RenderSetClipRect(renderer_, &r);
+    };
     for (const DrawCommand& command : list.commands) {
-        if (auto* s = std::get_if<SpriteDraw>(&command))
+        if (auto* s = std::get_if<SpriteDraw>(&command)) {
+            clipTo(s->clip);
             DrawSprite(*s);
-        else if (auto* t = std::get_if<TextDraw>(&command))
+        } else if (auto* t = std::get_if<TextDraw>(&command)) {
+            clipTo(t->clip);
             DrawText(*t);
-        else if (auto* r = std::get_if<RectDraw>(&command))
+        } else if (auto* r = std::get_if<RectDraw>(&command)) {
+            clipTo(r->clip);
             DrawRect(*r);
+        }
     }
+    if (current.on) SDL_RenderSetClipRect(renderer_, nullptr);
     EvictOldText();
 }
 

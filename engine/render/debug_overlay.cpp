@@ -15,7 +15,7 @@ int lastScreenHeight = 960;
 }  // namespace
 
 void DebugOverlay::Box(float x, float y, float w, float h, Rgba color, bool filled) {
-    Pending().push_back(RectDraw{x, y, w, h, color, filled});
+    Pending().push_back(RectDraw{x, y, w, h, color, filled, {}});
 }
 
 void DebugOverlay::Label(float x, float y, const std::string& text, float pixelSize, Rgba color) {

@@ -12,6 +12,12 @@ struct Rgba {
     float r = 1, g = 1, b = 1, a = 1;
 };
 
+// Where a command may draw (pixels, top-left corner and size); off, it draws anywhere.
+struct Clip {
+    bool on = false;
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
 struct SpriteDraw {
     std::string file;       // absolute path of the SVG file
     float x = 0, y = 0;     // centre, screen pixels (y down)
@@ -20,6 +26,7 @@ struct SpriteDraw {
     bool flipX = false, flipY = false;
     Rgba color;
     int naturalW = 0, naturalH = 0;  // size the sprite has when its room is in front; picks the raster
+    Clip clip;
 };
 
 struct TextDraw {
@@ -30,12 +37,14 @@ struct TextDraw {
     float angle = 0;
     Rgba color;
     int align = 0;          // -1 left, 0 centre, 1 right
+    Clip clip;
 };
 
 struct RectDraw {
     float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size, pixels
     Rgba color;
     bool filled = true;
+    Clip clip;
 };
 
 using DrawCommand = std::variant<SpriteDraw, TextDraw, RectDraw>;

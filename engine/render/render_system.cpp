@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/particles.h"
+#include "engine/render/rect_mask.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/templates/template.h"
 
@@ -30,12 +31,28 @@ bool OnScreen(float x, float y, float w, float h, const Camera& cam) {
     return x + r >= 0 && x - r <= W && y + r >= 0 && y - r <= H;
 }
 
-void Walk(GameObject* o, bool ui, float alpha, const Camera& world, const Camera& uiCam, std::vector<Item>& out) {
+// Masks narrow the clip of everything below them; a mask off screen hides its subtree.
+bool NarrowClip(const GameObject* o, const Camera& world, const Camera& uiCam, bool& clipped, ScreenRect& clip) {
+    for (auto* m : o->GetComponents<RectMask>()) {
+        if (!m->enabled()) continue;
+        ScreenRect r;
+        if (!m->OnScreen(world, uiCam, r)) return false;
+        clip = clipped ? clip.Intersect(r) : r;
+        clipped = true;
+    }
+    return !clipped || (clip.x1 > clip.x0 && clip.y1 > clip.y0);
+}
+
+void Walk(GameObject* o, bool ui, float alpha, bool clipped, ScreenRect clip, const Camera& world, const Camera& uiCam,
+          std::vector<Item>& out) {
     if (!o->activeSelf()) return;
     ui = ui || o->isUiRoot;
     if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
+    if (!NarrowClip(o, world, uiCam, clipped, clip)) return;
     const Camera& cam = ui ? uiCam : world;
     const int H = cam.pixelHeight();
+    Clip drawClip;
+    if (clipped) drawClip = {true, clip.x0, H - clip.y1, clip.x1 - clip.x0, clip.y1 - clip.y0};
     Vec3 pos = o->transform().position();
     float ppu = cam.PixelsPerUnit(pos.z);
     if (ppu > 0 && alpha > 0.001f) {
@@ -59,6 +76,7 @@ void Walk(GameObject* o, bool ui, float alpha, const Camera& world, const Camera
                 Vec2 natural = s->rasterSize.x > 0 ? s->rasterSize : Vec2{s->size.x * std::fabs(scale.x), s->size.y * std::fabs(scale.y)};
                 d.naturalW = static_cast<int>(natural.x * base);
                 d.naturalH = static_cast<int>(natural.y * base);
+                d.clip = drawClip;
                 if (d.w >= 0.5f && d.h >= 0.5f && OnScreen(d.x, d.y, d.w, d.h, cam))
                     out.push_back({ui, pos.z, s->sortingOrder, out.size(), d});
             }
@@ -74,6 +92,7 @@ void Walk(GameObject* o, bool ui, float alpha, const Camera& world, const Camera
             d.angle = angle;
             d.color = ToRgba(t->color, alpha);
             d.align = t->align;
+            d.clip = drawClip;
             if (d.pixelSize >= 2) out.push_back({ui, pos.z, t->sortingOrder, out.size(), d});
         }
         if (auto* pe = o->GetComponent<ParticleEmitter>(); pe && pe->enabled() && !pe->sprite.empty()) {
@@ -91,18 +110,19 @@ void Walk(GameObject* o, bool ui, float alpha, const Camera& world, const Camera
                 d.w = d.h = size;
                 d.color = ToRgba(pe->color, alpha * (1 - life));
                 d.naturalW = d.naturalH = static_cast<int>(pe->startSize * H / cam.viewHeight());
+                d.clip = drawClip;
                 if (size >= 0.5f && OnScreen(d.x, d.y, d.w, d.h, cam)) out.push_back({ui, p.position.z, pe->sortingOrder, out.size(), d});
             }
         }
         if (auto* sl = o->GetComponent<Slider>(); sl && sl->enabled()) {
             float w = sl->size.x * scale.x * ppu, h = sl->size.y * scale.y * ppu;
-            RectDraw bg{sp.x - w / 2, H - sp.y - h / 2, w, h, ToRgba(sl->background, alpha), true};
-            RectDraw fill{sp.x - w / 2, H - sp.y - h / 2, w * Clamp01(sl->value), h, ToRgba(sl->fill, alpha), true};
+            RectDraw bg{sp.x - w / 2, H - sp.y - h / 2, w, h, ToRgba(sl->background, alpha), true, drawClip};
+            RectDraw fill{sp.x - w / 2, H - sp.y - h / 2, w * Clamp01(sl->value), h, ToRgba(sl->fill, alpha), true, drawClip};
             out.push_back({ui, pos.z, 0, out.size(), bg});
             out.push_back({ui, pos.z - 0.001f, 0, out.size(), fill});
         }
     }
-    for (size_t i = 0; i < o->ChildCount(); ++i) Walk(o->GetChild(i), ui, alpha, world, uiCam, out);
+    for (size_t i = 0; i < o->ChildCount(); ++i) Walk(o->GetChild(i), ui, alpha, clipped, clip, world, uiCam, out);
 }
 
 }  // namespace
@@ -110,7 +130,7 @@ void Walk(GameObject* o, bool ui, float alpha, const Camera& world, const Camera
 void BuildDrawList(const Scene& scene, const Camera& world, const Camera& ui, DrawList& out) {
     std::vector<Item> items;
     items.reserve(out.commands.capacity());
-    for (GameObject* root : scene.Roots()) Walk(root, false, 1, world, ui, items);
+    for (GameObject* root : scene.Roots()) Walk(root, false, 1, false, {}, world, ui, items);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.ui != b.ui) return !a.ui;
         if (long long za = DepthKey(a.z), zb = DepthKey(b.z); za != zb) return za > zb;

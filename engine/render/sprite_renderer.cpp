@@ -1,5 +1,6 @@
 #include "engine/render/sprite_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/animator.h"
@@ -7,6 +8,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particles.h"
+#include "engine/render/rect_mask.h"
+#include "engine/sdk/house_ads.h"
 
 namespace lumi {
 
@@ -14,9 +17,18 @@ void SpriteRenderer::SetSpriteId(int id) {
     if (id >= 0 && id < static_cast<int>(collection.size())) sprite = collection[id];
 }
 
+int SpriteRenderer::spriteId() const {
+    auto it = std::find(collection.begin(), collection.end(), sprite);
+    return it == collection.end() ? -1 : static_cast<int>(it - collection.begin());
+}
+
 Vec2 SpriteRenderer::HalfExtents() const {
     Vec3 s = transform().lossyScale();
-    return {size.x * 0.5f * std::fabs(s.x), size.y * 0.5f * std::fabs(s.y)};
+    float hx = size.x * 0.5f * std::fabs(s.x), hy = size.y * 0.5f * std::fabs(s.y);
+    // A turned rectangle: the bounds of its corners.
+    float a = transform().eulerAngles().z * kDeg2Rad;
+    float c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+    return {hx * c + hy * sn, hx * sn + hy * c};
 }
 
 Vec3 SpriteRenderer::BoundsCenter() const { return transform().position(); }
@@ -43,12 +55,14 @@ void RegisterEngineTypes() {
     r.Register<TextLabel>("TextLabel");
     r.Register<CanvasGroup>("CanvasGroup");
     r.Register<Slider>("Slider");
+    r.Register<RectMask>("RectMask");
     r.Register<Collider2D>("Collider2D");
     r.Register<Animator>("Animator");
     r.Register<Clickable>("Clickable");
     r.Register<DragItem>("DragItem");
     r.Register<ParticleEmitter>("ParticleEmitter");
     r.Register<Rigidbody2D>("Rigidbody2D");
+    r.Register<HouseAdView>("HouseAdView");
 }
 
 }  // namespace lumi

@@ -22,9 +22,11 @@ public:
 
     void SetSprite(const std::string& name) { sprite = name; }
     void SetSpriteId(int id);
+    // The id of the sprite shown within `collection`, or -1 when it is not one of them.
+    int spriteId() const;
     float alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }
-    // World-space half extents of the drawn rectangle (scale included, rotation ignored).
+    // World-space half extents of the bounds of the drawn rectangle (scale and rotation included).
     Vec2 HalfExtents() const;
     Vec3 BoundsCenter() const;
 

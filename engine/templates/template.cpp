@@ -220,6 +220,8 @@ public:
         return t;
     }
 
+    static Vec2 DrawingSize(const std::string& file) { return ReadSvgSize(file); }
+
 private:
     std::string Where(int node) const {
         std::string p;
@@ -408,6 +410,7 @@ private:
         std::smatch m;
         static const std::regex viewBox(R"(viewBox\s*=\s*["']\s*[-\d.]+[\s,]+[-\d.]+[\s,]+([\d.]+)[\s,]+([\d.]+))");
         if (std::regex_search(head, m, viewBox)) return {std::stof(m[1]) / 100.0f, std::stof(m[2]) / 100.0f};
+
         return {1, 1};
     }
 
@@ -664,6 +667,14 @@ private:
     Template* tpl_ = nullptr;
     std::map<const TypeEntry*, std::unique_ptr<Component>> probes_;
 };
+
+Vec2 TemplateLibrary::SpriteSize(const std::string& folder, const std::string& name) {
+    const std::string& file = SpriteFile(folder, name);
+    if (file.empty()) return {0, 0};
+    auto [it, fresh] = svgSizes_.try_emplace(file, Vec2{1, 1});
+    if (fresh) it->second = TemplateCompiler::DrawingSize(file);
+    return it->second;
+}
 
 std::shared_ptr<const Template> TemplateLibrary::Compile(const std::string& path, std::string& error) {
     Json j;

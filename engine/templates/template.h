@@ -76,6 +76,9 @@ public:
     // DIR/sprites/<name>.svg. "" when neither exists. Cached: the drawing pass asks for every sprite
     // every frame. The reference lives until the cache is cleared.
     const std::string& SpriteFile(const std::string& folder, const std::string& name) const;
+    // A sprite's own size in world units (100 units of its drawing per world unit), as a template
+    // without a "size" gets it; {0, 0} when there is no such sprite.
+    Vec2 SpriteSize(const std::string& folder, const std::string& name);
     // Called with every SVG (and its natural pixel size at scale 1) of each instantiated tree, so the
     // renderer can rasterise them on its workers before they show.
     std::function<void(const std::string& file, Vec2 worldSize)> onSpritesNeeded;

@@ -62,6 +62,8 @@ void TutorialGuide::Update() {
     else if (gesture == "drag-left") move = {-1.0f * phase, 0, 0};
     else if (gesture == "drag-right") move = {1.0f * phase, 0, 0};
     else if (gesture == "rub") move = {0.25f * std::sin(phase * 4 * 3.14159f), 0, 0};
+    // Shaking the phone: the hand jolts quickly side to side (eight times a cycle).
+    else if (gesture == "shake") move = {0.3f * std::sin(phase * 16 * 3.14159f), 0, 0};
     else if (gesture == "turn") move = {0.4f * std::cos(phase * 6.2832f) - 0.4f, 0.4f * std::sin(phase * 6.2832f), 0};
     float press = gesture == "tap" ? 1 - 0.15f * std::sin(phase * 3.14159f) : 1;
     // A hold: the finger goes down and stays pressed for most of the beat.

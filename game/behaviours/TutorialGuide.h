@@ -16,7 +16,7 @@ public:
     Ref<GameObject> hand;
     std::vector<int> states;              // step numbers, parallel to the two lists below; a step may repeat
     std::vector<Ref<GameObject>> targets; // where the hand points for each step
-    std::vector<std::string> gestures;    // "tap", "hold", "drag-left|right|up|down", "rub", "turn"
+    std::vector<std::string> gestures;    // "tap", "hold", "drag-left|right|up|down", "rub", "turn", "shake"
 
     // The object the hand points at now, or null.
     GameObject* CurrentTarget() const;

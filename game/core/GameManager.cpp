@@ -3,18 +3,23 @@
 #include <cmath>
 
 #include "engine/core/event_log.h"
+#include "engine/core/log.h"
 #include "engine/core/probes.h"
 #include "engine/core/scene.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/platform/platform.h"
+#include "engine/render/rect_mask.h"
 #include "engine/settings/prefs.h"
 #include "engine/templates/template.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/core/Progress.h"
 #include "game/core/RoomController.h"
+#include "game/core/RoomOverlay.h"
 #include "game/hints/AdsManager.h"
+#include "game/hints/Store.h"
 #include "game/inventory/InventoryController.h"
 #include "game/menu/MenuController.h"
 
@@ -28,20 +33,77 @@ const char* kDoorStateNames[] = {"closed", "opening", "opened"};
 
 // The rule of every UI group: show it only from its default or hidden state.
 void ShowGroup(Animator* a, int layer, const char* defaultState, const char* hideState, const char* trigger) {
-    if (a && (a->IsInState(layer, defaultState) || a->IsInState(layer, hideState))) a->SetTrigger(trigger);
+    if (a && (a->IsInState(layer, defaultState) || a->IsInState(layer, hideState))) a->SetTriggerIfTaken(trigger);
+}
+
+// Any other move of a UI group, only where it is taken: a spare trigger would wait and move the group
+// again the moment it next could (a spare hide takes the menu button away as soon as it is shown).
+void MoveGroup(Animator* a, const char* trigger) {
+    if (a) a->SetTriggerIfTaken(trigger);
 }
 
 // Menu-room subscription key for HideMenu, so it can be removed on its own.
 const char kHideMenuKey = 0;
+
+// Only the active room takes touches: the next room, parked behind the doorway or on its way in, is
+// entered as it was made. A canvas group that lets touches through keeps them from the whole tree.
+void SetTouchable(GameObject* room, bool on) {
+    if (!room) return;
+    auto* group = room->GetComponent<CanvasGroup>();
+    if (!group) {
+        if (on) return;
+        group = room->AddComponent<CanvasGroup>();
+    }
+    group->interactable = on;
+    group->blocksRaycasts = on;
+}
+
+// A room's doorway: the region over its door that leads on, else (the menu room) its door's drawing.
+GameObject* Doorway(GameObject* room, Vec2& centre, Vec2& size) {
+    if (!room) return nullptr;
+    if (GameObject* region = room->Find("SwithLevelRegion"))
+        if (auto* box = region->GetComponent<Collider2D>()) {
+            centre = box->offset;
+            size = box->size;
+            return region;
+        }
+    auto* rc = room->GetComponent<RoomController>();
+    GameObject* door = rc && rc->doorControl ? rc->doorControl->gameObject() : nullptr;
+    auto* sprite = door ? door->GetComponent<SpriteRenderer>() : nullptr;
+    if (!sprite) return nullptr;
+    centre = {0, 0};
+    size = sprite->size;
+    return door;
+}
+
+// A room behind another is seen only through the front room's doorway, however the two move; with
+// no front room it is drawn whole.
+void SeeThroughDoorway(GameObject* room, GameObject* front) {
+    if (!room) return;
+    auto* mask = room->GetComponent<RectMask>();
+    Vec2 centre, size;
+    GameObject* frame = front && front != room ? Doorway(front, centre, size) : nullptr;
+    if (!frame) {
+        if (mask) mask->SetEnabled(false);
+        return;
+    }
+    if (!mask) mask = room->AddComponent<RectMask>();
+    mask->frame = frame;
+    mask->offset = centre;
+    mask->size = size;
+    mask->SetEnabled(true);
+}
 }  // namespace
 
 void PlayOnce(const std::string& clip) { Audio::PlayClipAtPoint(clip, {0, 0, -10}); }
 
 void GameManager::Describe(TypeInfo<GameManager>& t) {
     t.Field("doors", &GameManager::doors).Field("ui", &GameManager::ui).Field("uiRoomIDLabel", &GameManager::uiRoomIDLabel)
+        .Field("noticeLabel", &GameManager::noticeLabel)
         .Field("storeButtonAnimator", &GameManager::storeButtonAnimator)
         .Field("tutorialButtonAnimator", &GameManager::tutorialButtonAnimator)
         .Field("inventoryAnimator", &GameManager::inventoryAnimator)
+        .Field("balanceControllers", &GameManager::balanceControllers)
         .Field("MAX_ROOM", &GameManager::MAX_ROOM)
         .Field("doorState", &GameManager::doorState).Field("gameState", &GameManager::gameState)
         .Field("sndMachineOpen", &GameManager::sndMachineOpen).Field("sndPushToInventory", &GameManager::sndPushToInventory)
@@ -100,6 +162,8 @@ void GameManager::CallOnDoorClosed() {
 
 void GameManager::SetActiveRoom(GameObject* room) {
     activeRoom = room;
+    SetTouchable(room, true);
+    SeeThroughDoorway(room, nullptr);
     EventLog::Get().Record("room", {{"room", room == menuRoom.Get() ? Json("menu") : Json(GetActiveRoomId())}});
 }
 
@@ -134,6 +198,8 @@ GameObject* GameManager::CreateBackRoom(const std::string& path) {
     GameObject* room = TemplateLibrary::Get().Instantiate(path, *gameObject()->scene(), doors.Get());
     if (!room) return nullptr;
     room->SetActive(true);
+    SetTouchable(room, false);
+    SeeThroughDoorway(room, activeRoom.Get());
     room->transform().SetLocalPosition(backRoomTargetLocalPosition);
     room->transform().SetLocalScale(backRoomTargetLocalScale);
     return room;
@@ -141,16 +207,44 @@ GameObject* GameManager::CreateBackRoom(const std::string& path) {
 
 void GameManager::ContinueGame() { ContinueGame(""); }
 
-void GameManager::ContinueGame(const std::string& roomID) {
+bool GameManager::ContinueGame(const std::string& roomID) {
+    if (gameState != STATE_READY || GetDoorState() != STATE_DOOR_CLOSED || activeRoom != menuRoom) return false;
+    std::string path = roomID;
+    if (path.empty()) {
+        int last = Prefs::GetInt(progress::LAST_OPENED_ROOM, 1);
+        // Stored progress below the first room (a damaged or hand-edited file) starts at room 1;
+        // the setting itself is left for the player's next solved room to raise.
+        if (last < 1) {
+            Log(LogLevel::Warning, "stored " + std::string(progress::LAST_OPENED_ROOM) + " " + std::to_string(last) +
+                                       " is below room 1; continuing from room 1");
+            last = 1;
+        }
+        if (last > MAX_ROOM) return false;
+        path = progress::DoorPath(last);
+    }
     gameState = STATE_BUSY;
-    std::string path = !roomID.empty() ? roomID : progress::DoorPath(Prefs::GetInt(progress::LAST_OPENED_ROOM, 1));
     GameObject* room = CreateBackRoom(path);
     if (!room) {
         gameState = STATE_READY;  // a missing template leaves the menu usable
-        return;
+        return false;
     }
     backRoom = room;
     if (auto* rc = menuRoom ? menuRoom->GetComponent<RoomController>() : nullptr) rc->OpenDoor();
+    return true;
+}
+
+bool GameManager::CanGoToNextRoom() const { return gameState == STATE_READY && backRoom && backRoom != activeRoom; }
+
+void GameManager::ShowNotice(const std::string& text) {
+    if (!noticeLabel) return;
+    noticeLabel->SetText(text);
+    GameObject* notice = noticeLabel->gameObject()->parent() ? noticeLabel->gameObject()->parent() : noticeLabel->gameObject();
+    TweenManager::Get().Kill(notice);
+    notice->SetActive(true);
+    Ref<GameObject> n(notice);
+    tween::Delay(notice, 2.5f).OnComplete([n] {
+        if (n) n->SetActive(false);
+    });
 }
 
 void GameManager::HideMenu() { StartRoutine(this, SwitchRooms(menuRoom, backRoom)); }
@@ -160,17 +254,17 @@ void GameManager::ShowMenu() {
 }
 
 void GameManager::GoToNextRoom() {
-    if (gameState != STATE_READY || !backRoom || backRoom == activeRoom) return;
+    if (!CanGoToNextRoom()) return;
     StartRoutine(this, SwitchRooms(activeRoom, backRoom));
     gameState = STATE_BUSY;
 }
 
 void GameManager::HideInventory() {
-    if (inventoryAnimator && inventoryAnimator->IsInState(3, "FacebookShow")) inventoryAnimator->SetTrigger("FacebookHide");
+    if (inventoryAnimator && inventoryAnimator->IsInState(3, "FacebookShow")) inventoryAnimator->SetTriggerIfTaken("FacebookHide");
 }
 
 void GameManager::ShowInventory() {
-    if (inventoryAnimator && inventoryAnimator->IsInState(3, "FacebookHide")) inventoryAnimator->SetTrigger("FacebookShow");
+    if (inventoryAnimator && inventoryAnimator->IsInState(3, "FacebookHide")) inventoryAnimator->SetTriggerIfTaken("FacebookShow");
 }
 
 void GameManager::DefaultOnDoorOpened() { SetDoorState(STATE_DOOR_OPENED); }
@@ -225,6 +319,9 @@ Routine GameManager::SwitchRooms(Ref<GameObject> leaving, Ref<GameObject> arrivi
         gameState = STATE_READY;
         co_return;
     }
+    SetTouchable(leaving.Get(), false);
+    SetTouchable(arriving.Get(), false);
+    SeeThroughDoorway(arriving.Get(), leaving.Get());
     Vec3 Pb = arriving->transform().localPosition(), Sb = arriving->transform().localScale();
     Vec3 Pa = leaving->transform().localPosition(), Sa = leaving->transform().localScale();
     auto* arrivingRc = arriving->GetComponent<RoomController>();
@@ -232,7 +329,9 @@ Routine GameManager::SwitchRooms(Ref<GameObject> leaving, Ref<GameObject> arrivi
     if (GameObject* current = activeRoom.Get()) {
         for (GameObject* child : current->Children()) {
             auto* sprite = child->GetComponent<SpriteRenderer>();
-            if (!sprite) continue;
+            // The wall stays: the next room shows through its doorway alone, and nothing the room
+            // keeps behind its wall (room 12's fallen crate) shows through it.
+            if (!sprite || child->name() == "Room") continue;
             Ref<GameObject> c(child);
             tween::Fade(sprite, 0, 1).OnComplete([c] {
                 if (c) c->SetActive(false);
@@ -279,11 +378,10 @@ Routine GameManager::SwitchBackToMenu() {
         Transform& tt = rc->tutorialAnimator->transform();
         tt.SetLocalPosition({25, tt.localPosition().y, -50});
     }
-    if (inventoryAnimator && (inventoryAnimator->IsInState(3, "FacebookDefault") || inventoryAnimator->IsInState(3, "FacebookHide")))
-        inventoryAnimator->SetTrigger("FacebookShow");
-    if (inventoryAnimator) inventoryAnimator->SetTrigger("Hide");
-    if (storeButtonAnimator) storeButtonAnimator->SetTrigger("Hide");
-    if (tutorialButtonAnimator) tutorialButtonAnimator->SetTrigger("Hide");
+    MoveGroup(inventoryAnimator.Get(), "FacebookShow");
+    MoveGroup(inventoryAnimator.Get(), "Hide");
+    MoveGroup(storeButtonAnimator.Get(), "Hide");
+    MoveGroup(tutorialButtonAnimator.Get(), "Hide");
     const float T = timeToSwitchRooms;
     float e = 0;
     if (!menuRoom) co_return;
@@ -309,11 +407,28 @@ Routine GameManager::SwitchBackToMenu() {
 }
 
 void GameManager::Update() {
-    if (!Input::Get().backPressed() || !inventoryAnimator) return;
-    if (inventoryAnimator->IsInState(1, "MenuButtonShow") && gameState == STATE_READY) {
+    if (!Input::Get().backPressed() || !inventoryAnimator || gameState != STATE_READY) return;
+    if (AdsManager::Instance && AdsManager::Instance->IsShowingFullScreen()) return;  // the ad on screen has it
+    if (StoreController::Instance && StoreController::Instance->IsOpen()) {  // the back key closes the store first
+        StoreController::Instance->Close();
+        return;
+    }
+    // An overlay open over the room (or over the game, like a store window) closes first.
+    GameObject* room = activeRoom != menuRoom ? activeRoom.Get() : nullptr;
+    RoomOverlay* overlay = room ? FindOpenOverlay(room) : nullptr;
+    if (!overlay) overlay = FindOpenOverlay(ui.Get());
+    if (overlay) {
+        overlay->CloseOverlay();
+        return;
+    }
+    if (activeRoom == menuRoom && menuController && menuController->IsPromoLevelsMenuShown()) {
+        menuController->ShowMainMenu();
+        return;
+    }
+    if (inventoryAnimator->IsInState(1, "MenuButtonShow")) {
         OnShowMenu();
-        inventoryAnimator->SetTrigger("MenuButtonHide");
-        if (inventoryAnimator->IsInState(2, "RoomIDShow")) inventoryAnimator->SetTrigger("RoomIDHide");
+        MoveGroup(inventoryAnimator.Get(), "MenuButtonHide");
+        MoveGroup(inventoryAnimator.Get(), "RoomIDHide");
     }
 }
 

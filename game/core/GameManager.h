@@ -17,6 +17,7 @@ namespace lumi {
 class MenuController;
 class InventoryController;
 class RoomController;
+class BalanceController;
 
 class GameManager : public Component {
 public:
@@ -45,6 +46,7 @@ public:
     Ref<GameObject> doors;
     Ref<GameObject> ui;
     Ref<TextLabel> uiRoomIDLabel;
+    Ref<TextLabel> noticeLabel;
     Ref<InventoryController> inventoryController;
     EngineEvent OnDoorOpened, OnDoorClosed, OnRoomSwitched;
     Ref<Animator> storeButtonAnimator;
@@ -55,6 +57,7 @@ public:
         sndMetal, sndSnake, sndBlow, sndNogMetal, sndRoar, sndGun, sndGenerator, sndMenHmm, sndHelicopter,
         sndProjector, sndStartEngine, sndTap, sndUnlock, sndWind, sndBreakWood;
     Ref<Animator> inventoryAnimator;
+    std::vector<Ref<BalanceController>> balanceControllers;  // element 0 is the one purchases charge
     static std::string LANG;
     int MAX_ROOM = 15;
     static GameManager* Instance;
@@ -72,7 +75,13 @@ public:
     void StartGame();
     void InitializeMenu();
     void ContinueGame();
-    void ContinueGame(const std::string& roomID);
+    // Starts the switch into a room (the stored progress when `roomID` is empty); false, with the menu
+    // left as it is, when no room will load.
+    bool ContinueGame(const std::string& roomID);
+    // Whether the doorway of the active room leads anywhere now (the last room shipped leads nowhere).
+    bool CanGoToNextRoom() const;
+    // A short line over the room, gone after a moment.
+    void ShowNotice(const std::string& text);
     void HideMenu();
     void ShowMenu();
     void OnShowMenu();

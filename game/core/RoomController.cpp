@@ -5,12 +5,22 @@
 #include "engine/tween/tween.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
+#include "game/core/RoomOverlay.h"
 
 namespace lumi {
 
 GameManager* FindGameManager(const Component* from) {
     GameObject* o = from->gameObject()->scene()->FindWithTag("GameManager");
     return o ? o->GetComponent<GameManager>() : nullptr;
+}
+
+RoomOverlay* FindOpenOverlay(GameObject* root) {
+    if (!root || !root->activeInHierarchy()) return nullptr;
+    for (auto& c : root->components())
+        if (auto* o = dynamic_cast<RoomOverlay*>(c.get()); o && c->enabled() && o->IsOverlayOpen()) return o;
+    for (GameObject* child : root->Children())
+        if (RoomOverlay* o = FindOpenOverlay(child)) return o;
+    return nullptr;
 }
 
 void SetTutorialState(RoomController* controller, int state) {

@@ -26,6 +26,19 @@ void SetSprite(GameObject* o, const std::string& sprite) {
     if (auto* s = o ? o->GetComponent<SpriteRenderer>() : nullptr) s->SetSprite(sprite);
 }
 
+bool AddTouchRub(float& total) {
+    bool going = true;
+    for (const Touch& touch : Input::Get().touches()) {
+        if (touch.phase == TouchPhase::Moved) total += Time::deltaTime;
+        if (touch.phase == TouchPhase::Ended) going = false;
+    }
+    return going;
+}
+
+void BurstParticles(GameObject* o, int count) {
+    if (auto* e = o ? o->GetComponent<ParticleEmitter>() : nullptr) e->Burst(count);
+}
+
 bool PointAtPointer(GameObject* o, float restAngle, Vec3& mousePosition, float& angle) {
     Engine* engine = Engine::Current();
     if (!o || !engine) return false;
@@ -42,18 +55,14 @@ bool PointAtPointer(GameObject* o, float restAngle, Vec3& mousePosition, float& 
 
 bool RubFrame(float& timer, bool& isBegan) {
     if (!isBegan) return false;
-    for (const Touch& touch : Input::Get().touches()) {
-        if (touch.phase == TouchPhase::Moved) timer += Time::deltaTime;
-        if (touch.phase == TouchPhase::Ended) isBegan = false;
-    }
-    // Sixty frames of 1/60 s add up to just under 1 in float; that close is a second of rubbing.
-    return timer >= 1 - 1e-4f;
+    isBegan = AddTouchRub(timer);
+    return RubbedFor(timer, 1);
 }
 
 void Puff(GameObject* o, int count) {
     if (!o) return;
     o->SetActive(true);
-    if (auto* e = o->GetComponent<ParticleEmitter>()) e->Burst(count);
+    BurstParticles(o, count);
 }
 
 void RasteriseForCloseUp(GameObject* closeUp) {

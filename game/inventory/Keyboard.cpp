@@ -3,7 +3,9 @@
 #include "engine/core/probes.h"
 #include "engine/core/scene.h"
 #include "engine/engine.h"
+#include "engine/core/log.h"
 #include "game/core/GameManager.h"
+#include "game/core/KeypadCodes.h"
 #include "game/core/Progress.h"
 #include "game/core/RoomController.h"
 
@@ -14,9 +16,17 @@ namespace lumi {
 void KeyboardController::Describe(TypeInfo<KeyboardController>& t) {
     t.Field("display", &KeyboardController::display)
         .Field("validValue", &KeyboardController::validValue)
+        .Field("codeMessage", &KeyboardController::codeMessage)
         .Field("currentValue", &KeyboardController::currentValue)
         .Method("EnterValue", &KeyboardController::EnterValue)
         .Method("ToggleKeyboard", &KeyboardController::ToggleKeyboard);
+}
+
+void KeyboardController::Awake() {
+    if (codeMessage < 0) return;
+    std::string_view code = CodeOfMessage(codeMessage);
+    if (code.empty()) LogError("keypad " + gameObject()->name() + ": help message " + std::to_string(codeMessage) + " gives no code");
+    validValue = std::string(code);
 }
 
 void KeyboardController::Start() {
@@ -37,7 +47,7 @@ void KeyboardController::EnterValue(const std::string& value) {
         if (currentValue.size() > validValue.size() ||
             (currentValue.size() == validValue.size() && currentValue != validValue)) {
             currentValue = ERROR_TEXT;
-            if (animator) animator->SetTrigger("Error");
+            if (animator) animator->SetTriggerIfTaken("Error");
         } else if (currentValue == validValue) {
             OnValidValueEntered.Execute();
         }
@@ -52,7 +62,7 @@ bool KeyboardController::IsShown() const {
 void KeyboardController::ToggleKeyboard() {
     if (!animator) return;
     // A trigger waits until a transition takes it, so only the one the current state can take is set.
-    animator->SetTrigger(IsShown() ? "Hide" : "Show");
+    animator->SetTriggerIfTaken(IsShown() ? "Hide" : "Show");
 }
 
 // ---- KeyboardButton ----

@@ -11,16 +11,18 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/ItemControl.h"
 #include "game/core/EngineEvent.h"
+#include "game/core/RoomOverlay.h"
 
 namespace lumi {
 
 class GameManager;
 class RoomController;
 
-class KeyboardController : public Component {
+class KeyboardController : public Component, public RoomOverlay {
 public:
     Ref<TextLabel> display;
     std::string validValue;    // the room's code; its length is the code length
+    int codeMessage = -1;      // >= 0: validValue is the code this help message gives (KeypadCodes.h)
     std::string currentValue;  // what has been typed
     EngineEvent OnValidValueEntered;
     Ref<Animator> animator;    // layer 0: "KeyboardHidden", "KeyboardShow", "KeyboardHide"
@@ -31,7 +33,10 @@ public:
     void EnterValue(const std::string& value);
     void ToggleKeyboard();
     bool IsShown() const;
+    bool IsOverlayOpen() const override { return IsShown(); }
+    void CloseOverlay() override { ToggleKeyboard(); }  // slides out, keeping what was typed
 
+    void Awake() override;
     void Start() override;
     static void Describe(TypeInfo<KeyboardController>& t);
 };

@@ -3,6 +3,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/templates/template.h"
 #include "engine/time/time.h"
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
@@ -124,7 +125,16 @@ namespace lumi {
 void TransformItem(PickedItem* item, const std::string& name, const std::string& sprite, int stateOnSelect) {
     item->stateOnSelect = stateOnSelect;
     item->Deselect();
-    if (auto* s = item->GetComponent<SpriteRenderer>()) s->SetSprite(sprite);
+    if (auto* s = item->GetComponent<SpriteRenderer>()) {
+        s->SetSprite(sprite);
+        // The new drawing keeps its own proportions within the longer side of the old one, so it
+        // still fits the cell and is not squeezed into the old item's box.
+        Vec2 own = TemplateLibrary::Get().SpriteSize(s->folder, sprite);
+        if (own.x > 0 && own.y > 0) {
+            float k = std::max(s->size.x, s->size.y) / std::max(own.x, own.y);
+            s->size = {own.x * k, own.y * k};
+        }
+    }
     item->gameObject()->SetName(name);
 }
 }  // namespace lumi

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
+#include "game/text/Translations.h"
 
 namespace lumi {
 
@@ -17,11 +18,12 @@ void BackToMenuButtonControl::Start() { gameManager = GameManager::Instance; }
 
 void BackToMenuButtonControl::Click() {
     GameManager* gm = GameManager::Instance;
-    if (!gm) return;
+    // Busy (a switch under way) the menu does not come, so the button stays.
+    if (!gm || gm->GetGameState() != GameManager::STATE_READY) return;
     gm->ShowMenu();
     if (Animator* a = gm->inventoryAnimator.Get()) {
-        a->SetTrigger("MenuButtonHide");
-        if (a->IsInState(2, "RoomIDShow")) a->SetTrigger("RoomIDHide");
+        a->SetTriggerIfTaken("MenuButtonHide");
+        a->SetTriggerIfTaken("RoomIDHide");
     }
 }
 
@@ -45,6 +47,11 @@ void SwitchLevelController::Click() {
     GameManager* gm = GameManager::Instance;
     if (!gm || gm->GetDoorState() != GameManager::STATE_DOOR_OPENED || gm->GetGameState() != GameManager::STATE_READY) return;
     if (gm->GetActiveRoom() != (roomController ? roomController->gameObject() : nullptr)) return;
+    // The last room shipped leads nowhere yet: it stays as it is and says so.
+    if (!gm->CanGoToNextRoom()) {
+        if (gm->backRoom == gm->activeRoom) gm->ShowNotice(Translations::MoreRoomsComing());
+        return;
+    }
     gm->GoToNextRoom();
     if (roomController) roomController->HideObjects();
     if (arrow) arrow->SetActive(false);
@@ -55,7 +62,7 @@ void ClosePopupButton::Describe(TypeInfo<ClosePopupButton>& t) { t.Field("animat
 
 void ClosePopupButton::Click() {
     for (auto& a : animators)
-        if (a) a->SetTrigger("Hide");
+        if (a) a->SetTriggerIfTaken("Hide");
 }
 
 void CloseButton::Describe(TypeInfo<CloseButton>& t) { t.Method("CloseApplication", &CloseButton::CloseApplication); }

@@ -60,8 +60,12 @@ void MenuController::HideLevelsMenu() { SlideOut(levelsMenuGroup.Get(), true, 10
 void MenuController::ShowPromoLevelsMenu() {
     HideMainMenu();
     SlideIn(promoLevelsMenuGroup.Get(), true, 0);
+    promoShown_ = true;
 }
-void MenuController::HidePromoLevelsMenu() { SlideOut(promoLevelsMenuGroup.Get(), true, 10); }
+void MenuController::HidePromoLevelsMenu() {
+    SlideOut(promoLevelsMenuGroup.Get(), true, 10);
+    promoShown_ = false;
+}
 
 // ---- buttons ----
 
@@ -73,10 +77,15 @@ void MenuContinueButton::Start() { gameManager = GameManager::Instance; }
 
 void MenuContinueButton::Click() {
     GameManager* gm = GameManager::Instance;
-    if (!DoorClosed()) return;
-    if (Prefs::GetInt(progress::LAST_OPENED_ROOM, 1) > gm->MAX_ROOM) return;
-    if (menuController) menuController->HideMainMenu();
-    gm->ContinueGame();
+    if (!DoorClosed() || gm->GetGameState() != GameManager::STATE_READY) return;
+    // Past the last room shipped there is nothing to continue into yet: the rooms played so far.
+    if (Prefs::GetInt(progress::LAST_OPENED_ROOM, 1) > gm->MAX_ROOM) {
+        if (menuController) menuController->ShowLevelsMenu();
+        if (gm->inventoryAnimator) gm->inventoryAnimator->SetTriggerIfTaken("MenuButtonShow");
+        return;
+    }
+    // The menu slides away only for a room that is on its way.
+    if (gm->ContinueGame("") && menuController) menuController->HideMainMenu();
 }
 
 void MenuLevelsButton::Describe(TypeInfo<MenuLevelsButton>& t) { t.Field("menuController", &MenuLevelsButton::menuController); }
@@ -86,7 +95,7 @@ void MenuLevelsButton::Start() { gameManager = GameManager::Instance; }
 void MenuLevelsButton::Click() {
     if (!DoorClosed()) return;
     if (menuController) menuController->ShowLevelsMenu();
-    if (GameManager::Instance->inventoryAnimator) GameManager::Instance->inventoryAnimator->SetTrigger("MenuButtonShow");
+    if (GameManager::Instance->inventoryAnimator) GameManager::Instance->inventoryAnimator->SetTriggerIfTaken("MenuButtonShow");
 }
 
 void MenuLevelsContentController::Describe(TypeInfo<MenuLevelsContentController>&) {}
@@ -145,8 +154,7 @@ void MenuLevelButton::Click() {
     GameManager* gm = GameManager::Instance;
     if (!DoorClosed() || ScrollView::ScrolledThisTouch()) return;
     if (Prefs::GetInt("Room" + levelName + "State", 0) != 1 || levelID > gm->MAX_ROOM) return;
-    if (gm->menuController) gm->menuController->HideLevelsMenu();
-    gm->ContinueGame("Doors/Door" + levelName);
+    if (gm->ContinueGame("Doors/Door" + levelName) && gm->menuController) gm->menuController->HideLevelsMenu();
 }
 
 // ---- scrolling ----

@@ -25,7 +25,11 @@ public:
     void HideLevelsMenu();
     void ShowPromoLevelsMenu();
     void HidePromoLevelsMenu();
+    bool IsPromoLevelsMenuShown() const { return promoShown_; }
     static void Describe(TypeInfo<MenuController>& t);
+
+private:
+    bool promoShown_ = false;
 };
 
 class MenuContinueButton : public ClickButton {

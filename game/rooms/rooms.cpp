@@ -9,6 +9,8 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms016To020(r);
     RegisterRooms021To025(r);
     RegisterRooms026To030(r);
+    RegisterRooms031To035(r);
+    RegisterRooms036To040(r);
 }
 
 }  // namespace lumi

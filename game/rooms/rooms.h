@@ -11,5 +11,7 @@ void RegisterRooms011To015(TypeRegistry& r);
 void RegisterRooms016To020(TypeRegistry& r);
 void RegisterRooms021To025(TypeRegistry& r);
 void RegisterRooms026To030(TypeRegistry& r);
+void RegisterRooms031To035(TypeRegistry& r);
+void RegisterRooms036To040(TypeRegistry& r);
 
 }  // namespace lumi

@@ -49,6 +49,10 @@ std::string Translations::GetString(int id) {
     return GameManager::LANG == "ru" ? STRINGS_RU[id] : STRINGS_EN[id];
 }
 
+std::string Translations::MoreRoomsComing() {
+    return GameManager::LANG == "ru" ? "Новые комнаты уже в пути!" : "More rooms are on their way!";
+}
+
 void TranslationLoader::Describe(TypeInfo<TranslationLoader>& t) {
     t.Field("label", &TranslationLoader::label).Field("id", &TranslationLoader::id).Method("Refresh", &TranslationLoader::Refresh);
 }

@@ -14,6 +14,8 @@ public:
     static const char* const STRINGS_RU[17];
     // Ids outside 0..16 give "".
     static std::string GetString(int id);
+    // Said at the doorway of the last room shipped, until the rooms after it ship.
+    static std::string MoreRoomsComing();
 };
 
 // Puts the text of its id into its label whenever it is enabled.

@@ -58,6 +58,8 @@ TEST_F(DriverTest, FailingLinesSayWhatWasExpectedAndWhatWasThere) {
         {"drag Puck 1", 1, "write drag SEL DX DY [SECONDS]"},
         {"swipe Board sideways", 1, "expected left, right, up or down"},
         {"ads video maybe", 1, "expected ready or none"},
+        {"shake -2", 1, "expected a number of 0 or more"},
+        {"shake 2 3", 1, "write shake [G]"},
         {"notify {oops", 1, "expected a JSON object"},
         {"expect pos Puck ≈ 1", 1, "write pos SEL.x|y|z ≈ V"},
         {"until door == opened", 1, "until needs the seconds to wait last"},

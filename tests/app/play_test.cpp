@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include <unistd.h>
@@ -232,18 +233,49 @@ ScriptResult RunScriptIn(const std::string& text, const std::string& name, const
     return driver.RunText(text, name, outDir);
 }
 
+void StartGame(Engine& e) {
+    RegisterGameTypes();
+    SetupGame(e);
+}
+
 // Driver scripts play the driver's test scene; the others the real game.
 ScriptResult RunPlayScript(const std::string& text, const std::string& name, bool driverScene, const std::string& outDir,
                            const std::string& dataDir) {
     if (driverScene) return RunScriptIn(text, name, DriverResourceDir(), StartDriverTestScene, outDir, dataDir);
-    auto startGame = [](Engine& e) {
-        RegisterGameTypes();
-        SetupGame(e);
-    };
-    return RunScriptIn(text, name, LUMI_RESOURCE_DIR, startGame, outDir, dataDir);
+    return RunScriptIn(text, name, LUMI_RESOURCE_DIR, StartGame, outDir, dataDir);
 }
 
 namespace {
+
+// The game's resources as links, with the files of `overlay` laid over them and every room allowed
+// (MAX_ROOM 100), so a script can play a test room that the game does not ship yet.
+fs::path ResourcesWithOverlay(const fs::path& overlay, const fs::path& dir) {
+    fs::remove_all(dir);
+    const fs::path real = LUMI_RESOURCE_DIR;
+    fs::create_directories(dir);
+    for (auto& e : fs::recursive_directory_iterator(real)) {
+        fs::path to = dir / fs::relative(e.path(), real);
+        if (e.is_directory()) fs::create_directories(to);
+        else fs::create_symlink(e.path(), to);
+    }
+    for (auto& e : fs::recursive_directory_iterator(overlay)) {
+        if (!e.is_regular_file()) continue;
+        fs::path to = dir / fs::relative(e.path(), overlay);
+        fs::create_directories(to.parent_path());
+        fs::remove(to);  // a link: never write through it into the real resources
+        fs::copy_file(e.path(), to);
+    }
+    fs::path scene = dir / "scenes" / "Game.json";
+    std::ifstream in(scene);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string game = std::regex_replace(text.str(), std::regex(R"("MAX_ROOM":\s*\d+)"), R"("MAX_ROOM": 100)");
+    EXPECT_NE(game, text.str()) << "the game scene no longer sets MAX_ROOM";
+    fs::remove(scene);
+    std::ofstream(scene) << game;
+    return dir;
+}
 
 struct PlayFile {
     fs::path path;
@@ -288,8 +320,13 @@ TEST_P(PlayScript, Passes) {
     fs::path tmp = fs::temp_directory_path() / ("lumi-play-" + f.name + "-" + std::to_string(::getpid()));
     fs::remove_all(tmp);
     std::string out = (tmp / "out").string(), data = (tmp / "data").string();
+    // A game script's folder may lay test rooms of its own over the game's resources.
+    fs::path overlay = f.path.parent_path() / "resources";
     ScriptResult r = f.gallery ? RunScriptIn(text.str(), f.path.string(), GalleryResourceDir(), StartGalleryScene, out, data)
-                               : RunPlayScript(text.str(), f.path.string(), f.driverScene, out, data);
+                     : !f.driverScene && fs::is_directory(overlay)
+                         ? RunScriptIn(text.str(), f.path.string(), ResourcesWithOverlay(overlay, tmp / "resources").string(),
+                                       StartGame, out, data)
+                         : RunPlayScript(text.str(), f.path.string(), f.driverScene, out, data);
     EXPECT_TRUE(r.ok) << r.Text() << "\n(events: " << (tmp / "out" / "events.jsonl").string() << ")";
     if (r.ok) fs::remove_all(tmp);
 }

@@ -1,5 +1,7 @@
-// Physics bodies stepped in the frame, particles, and the debug overlay.
+// Physics bodies stepped in the frame, particles, the debug overlay, and clip rectangles.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "engine/engine.h"
 #include "engine/input/input.h"
@@ -7,6 +9,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/debug_overlay.h"
 #include "engine/render/particles.h"
+#include "engine/render/rect_mask.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/time/time.h"
 
 namespace lumi {
@@ -54,6 +59,50 @@ TEST(DebugOverlay, ShapesJoinTheFrameAndAButtonSeesATouchGoingDown) {
     size_t n = engine.lastDrawList().commands.size();
     engine.Draw();
     EXPECT_EQ(engine.lastDrawList().commands.size(), n - 5);  // the overlay lasts one picture
+}
+
+TEST(RectMask, ClipsItsTreeToTheFramesRectangleWhereverTheFrameMoves) {
+    Engine engine({}, nullptr, nullptr);
+    Scene& s = engine.scene();
+    const Camera& cam = engine.worldCamera();
+    GameObject* doorway = s.CreateObject("Doorway");
+    GameObject* behind = s.CreateObject("Behind");
+    behind->transform().SetPosition({0, 0, 5});
+    GameObject* picture = s.CreateObject("Picture", behind);
+    picture->AddComponent<SpriteRenderer>()->sprite = "arrow";  // any drawing the game ships
+    auto* mask = behind->AddComponent<RectMask>();
+    mask->frame = doorway;
+    mask->size = {2, 3};
+    mask->offset = {0, 0.5f};
+    auto clipOf = [&] {
+        DrawList list;
+        BuildDrawList(s, cam, engine.uiCamera(), list);
+        for (auto& c : list.commands)
+            if (auto* d = std::get_if<SpriteDraw>(&c)) return std::optional<Clip>(d->clip);
+        return std::optional<Clip>();
+    };
+    // The doorway's corners on screen (y down), as the canvas clips.
+    auto expected = [&](Vec3 at) {
+        Vec3 lo = cam.WorldToScreenPoint({at.x - 1, at.y - 1, at.z}), hi = cam.WorldToScreenPoint({at.x + 1, at.y + 2, at.z});
+        return Clip{true, lo.x, cam.pixelHeight() - hi.y, hi.x - lo.x, hi.y - lo.y};
+    };
+    for (Vec3 at : {Vec3{0, 0, 0}, Vec3{1, -2, -3}}) {
+        doorway->transform().SetPosition(at);
+        auto clip = clipOf();
+        ASSERT_TRUE(clip && clip->on);
+        Clip want = expected(at);
+        EXPECT_NEAR(clip->x, want.x, 0.5f);
+        EXPECT_NEAR(clip->y, want.y, 0.5f);
+        EXPECT_NEAR(clip->w, want.w, 0.5f);
+        EXPECT_NEAR(clip->h, want.h, 0.5f);
+    }
+    mask->SetEnabled(false);
+    auto whole = clipOf();
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->on);
+    mask->SetEnabled(true);
+    doorway->transform().SetPosition({0, 0, cam.z() - 1});  // behind the camera: nothing shows through it
+    EXPECT_FALSE(clipOf());
 }
 
 }  // namespace

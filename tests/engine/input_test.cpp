@@ -14,6 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/rect_mask.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/time/time.h"
 
@@ -139,6 +140,25 @@ TEST(HitTest, ATapReachesTheTopmostLiveCollider) {
              c->offset = {3, 0};
          },
          "A.click"},
+        {"outside the clip of a mask above it skipped",
+         [](Screen& s) {
+             s.Button("A", {0, 0, 0});
+             GameObject* view = s.engine.scene().CreateObject("View");
+             view->transform().SetLocalPosition({0, 2, -1});
+             view->AddComponent<RectMask>()->size = {4, 2};  // spans y 1..3: the centre lies below it
+             s.Button("B", {0, -1.5f, 0})->SetParent(view, false);
+             view->GetChild(0)->transform().SetLocalScale({1, 4, 1});  // reaches the centre, under no mask
+         },
+         "A.click"},
+        {"inside the clip of a mask above it",
+         [](Screen& s) {
+             s.Button("A", {0, 0, 0});
+             GameObject* view = s.engine.scene().CreateObject("View");
+             view->transform().SetLocalPosition({0, 0, -1});
+             view->AddComponent<RectMask>()->size = {4, 2};
+             s.Button("B", {0, 0, 0})->SetParent(view, false);
+         },
+         "B.click"},
         {"rotated and scaled box",
          [](Screen& s) {
              s.Button("A", {0, 0, 0});

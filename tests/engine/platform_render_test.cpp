@@ -137,9 +137,9 @@ protected:
 TEST_F(OffscreenRender, DrawsClearRectsSpritesAndTextInOrder) {
     backend->Prefetch(red, 40, 40);
     backend->FinishSprites();
-    RectDraw cover{45, 20, 20, 40, Rgba{0, 0, 1, 1}, true};  // drawn after the sprite, over its right half
-    RectDraw outline{5, 120, 80, 30, Rgba{1, 1, 1, 1}, false};
-    RectDraw glass{0, 70, 90, 10, Rgba{1, 1, 1, 0.5f}, true};
+    RectDraw cover{45, 20, 20, 40, Rgba{0, 0, 1, 1}, true, {}};  // drawn after the sprite, over its right half
+    RectDraw outline{5, 120, 80, 30, Rgba{1, 1, 1, 1}, false, {}};
+    RectDraw glass{0, 70, 90, 10, Rgba{1, 1, 1, 0.5f}, true, {}};
     Show({Sprite(red, 45, 40, 40), cover, outline, glass}, Rgba{0.2f, 0.4f, 0.6f, 1});
 
     EXPECT_TRUE(Near(backend->ReadPixel(2, 2), {51, 102, 153}));
@@ -157,6 +157,27 @@ TEST_F(OffscreenRender, DrawsClearRectsSpritesAndTextInOrder) {
     EXPECT_GT(ink.count, 30);
     EXPECT_GE(ink.minY, 85);
     EXPECT_LE(ink.maxY, 115);
+}
+
+TEST_F(OffscreenRender, AClipKeepsACommandInsideItsRectangleOnly) {
+    backend->Prefetch(red, 60, 60);
+    backend->FinishSprites();
+    Clip window{true, 20.4f, 30.6f, 40, 50};  // fractional edges: only whole pixels inside draw
+    SpriteDraw clipped = Sprite(red, 45, 60, 60);
+    clipped.clip = window;
+    RectDraw band{0, 140, W, 10, Rgba{0, 0, 1, 1}, true, window};
+    RectDraw after{0, 150, W, 10, Rgba{1, 1, 1, 1}, true, {}};  // the clip ends with its command
+    Show({clipped, band, after});
+
+    EXPECT_TRUE(Near(backend->ReadPixel(40, 60), {255, 0, 0}));
+    EXPECT_TRUE(Near(backend->ReadPixel(21, 31), {255, 0, 0}));
+    EXPECT_TRUE(Near(backend->ReadPixel(20, 60), {0, 0, 0}));  // the sprite reaches x 15, the clip starts at 21
+    EXPECT_TRUE(Near(backend->ReadPixel(40, 30), {0, 0, 0}));
+    EXPECT_TRUE(Near(backend->ReadPixel(60, 60), {0, 0, 0}));
+    EXPECT_TRUE(Near(backend->ReadPixel(40, 80), {0, 0, 0}));
+    EXPECT_TRUE(Near(backend->ReadPixel(40, 145), {0, 0, 0}));  // the band lies wholly outside its clip
+    EXPECT_TRUE(Near(backend->ReadPixel(5, 155), {255, 255, 255}));
+    EXPECT_TRUE(Near(backend->ReadPixel(85, 155), {255, 255, 255}));
 }
 
 struct TransformCase {
@@ -333,7 +354,7 @@ TEST_F(OffscreenRender, TextAlignsWrapsTurnsAndTints) {
 }
 
 TEST_F(OffscreenRender, SavePngWritesThePresentedFrame) {
-    Show({RectDraw{0, 0, 10, 10, Rgba{1, 0, 0, 1}, true}});
+    Show({RectDraw{0, 0, 10, 10, Rgba{1, 0, 0, 1}, true, {}}});
     std::string path = (dir / "frame.png").string();
     ASSERT_TRUE(backend->SavePng(path));
     std::ifstream in(path, std::ios::binary);
@@ -375,7 +396,7 @@ TEST_F(OffscreenRender, BackEndsComeAndGoWithWorkInFlight) {
 TEST_F(OffscreenRender, WindowMatchesOffscreenOrSaysWhyNot) {
     DrawList list;
     list.clear = Rgba{0.2f, 0.4f, 0.6f, 1};
-    list.commands = {RectDraw{10, 10, 30, 30, Rgba{1, 0, 0, 1}, true}, Sprite(circle, 45, 100, 40)};
+    list.commands = {RectDraw{10, 10, 30, 30, Rgba{1, 0, 0, 1}, true, {}}, Sprite(circle, 45, 100, 40)};
     backend->Prefetch(circle, 40, 40);
     backend->FinishSprites();
     backend->Present(list);

@@ -389,6 +389,19 @@ TEST(Animator, ATriggerSetInTheWrongStateWaitsForItsState) {
     EXPECT_EQ(rig.state(), "Opening");
 }
 
+TEST(Animator, AGuardedTriggerIsSetOnlyWhereItIsTakenNow) {
+    DoorRig rig;
+    rig.animator->Play(0, "Jammed");
+    EXPECT_FALSE(rig.animator->SetTriggerIfTaken("Open"));
+    rig.animator->Play(0, "Closed");
+    rig.Frames(2);
+    EXPECT_EQ(rig.state(), "Closed") << "nothing was left waiting";
+    EXPECT_TRUE(rig.animator->SetTriggerIfTaken("Open"));
+    EXPECT_FALSE(rig.animator->SetTriggerIfTaken("Close")) << "no transition has it";
+    rig.Frames(1);
+    EXPECT_EQ(rig.state(), "Opening");
+}
+
 TEST(Animator, OneAddedInCodeRunsOnceItHasADefinition) {
     Clock clock;
     GameObject* door = clock.Make("Door");

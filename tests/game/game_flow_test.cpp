@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/settings/prefs.h"
+#include "engine/templates/template.h"
 #include "engine/time/time.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
@@ -125,6 +126,30 @@ TEST_F(GameFlow, ContinueWithNothingStoredLoadsRoomOneAndASecondTapIsIgnored) {
     EXPECT_EQ(gm().backRoom->GetComponent<RoomController>()->roomID, 2);
     EXPECT_EQ(gm().backRoom->transform().localPosition(), (Vec3{0, 1, 50}));
     EXPECT_FALSE(gm().menuRoom->activeSelf());
+}
+
+TEST_F(GameFlow, ContinueThatLoadsNoRoomLeavesTheMenuUsable) {
+    Launch();
+    auto* menu = gm().menuRoom->GetComponent<MenuController>();
+    GameObject* mainMenu = gm().menuRoom->Find("MainMenu");
+    EXPECT_FALSE(gm().ContinueGame("Doors/Door999"));  // no such room: a clear error, nothing moves
+    menu->ShowLevelsMenu();
+    Run(1);
+    auto* level = gm().menuRoom->Find("LevelsMenu/Viewport/Content")->GetChild(0)->GetComponent<MenuLevelButton>();
+    level->levelName = "999";  // as a broken button would ask
+    Prefs::SetInt("Room999State", 1);
+    level->Click();
+    Run(1);
+    EXPECT_TRUE(gm().menuRoom->Find("LevelsMenu")->activeSelf()) << "the level select stays";
+    menu->ShowMainMenu();
+    Run(1);
+    EXPECT_EQ(gm().GetGameState(), GameManager::STATE_READY);
+    EXPECT_EQ(gm().GetDoorState(), GameManager::STATE_DOOR_CLOSED);
+    EXPECT_TRUE(mainMenu->activeSelf());
+    EXPECT_EQ(gm().doors->ChildCount(), 1u);
+    mainMenu->Find("Continue")->GetComponent<MenuContinueButton>()->Click();
+    Run(1.2f);
+    EXPECT_EQ(gm().GetActiveRoomId(), 1) << "and Continue still works";
 }
 
 TEST_F(GameFlow, RoomLabelAndPathsUseThreeDigits) {
@@ -249,6 +274,34 @@ TEST_F(GameFlow, AWideItemFitsTheCellWidthAndATallOneItsHeight) {
     // Cells are 1.1 units square: the longer side ends at 1.1.
     EXPECT_NEAR(wide->GetComponent<SpriteRenderer>()->HalfExtents().x, 0.55f, 1e-3);
     EXPECT_NEAR(tall->GetComponent<SpriteRenderer>()->HalfExtents().y, 0.55f, 1e-3);
+    // A tilted item fits by the bounds it has turned (a knife lying askew stays inside its cell).
+    PickedItem* tilted = MakeItem("Tilted", {1.6f, 0.3f});
+    tilted->transform().SetLocalEulerAngles({0, 0, 30});
+    Run(0.05f);
+    tilted->Click();
+    Run(0.3f);
+    Vec3 scale = tilted->transform().lossyScale();
+    float hx = 0.8f * std::fabs(scale.x), hy = 0.15f * std::fabs(scale.y);
+    float c = std::cos(30 * kDeg2Rad), sn = std::sin(30 * kDeg2Rad);
+    EXPECT_NEAR(hx * c + hy * sn, 0.55f, 1e-3) << "the turned width is what meets the cell";
+}
+
+TEST_F(GameFlow, AnItemTurnedIntoAnotherKeepsTheNewDrawingsProportions) {
+    Launch();
+    EnterRoom(5);
+    GameObject* room = gm().GetActiveRoom();
+    auto* handle = room->Find("Handle")->GetComponent<PickedItem>();
+    handle->Click();
+    Run(0.3f);
+    handle->Click();  // selected
+    room->Find("HammerHead")->GetComponent<Door005Hummer>()->MakeHummer();
+    ASSERT_EQ(handle->name(), "Hummer");
+    auto* sprite = handle->GetComponent<SpriteRenderer>();
+    Vec2 own = TemplateLibrary::Get().SpriteSize("Door005", "hammer_all");
+    ASSERT_GT(own.x, 0);
+    EXPECT_NEAR(sprite->size.x / sprite->size.y, own.x / own.y, 1e-3);
+    Vec2 half = sprite->HalfExtents();
+    EXPECT_LE(std::max(half.x, half.y), 0.55f + 1e-3) << "still inside its cell";
 }
 
 TEST_F(GameFlow, ExtractingWithoutDestroyKeepsTheItemAndLeavingDestroysTheRest) {

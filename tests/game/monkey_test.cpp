@@ -1,5 +1,6 @@
 // Random taps, drags and back presses all over the screen, from the menu through whatever rooms they
-// reach: the game must never crash or log an error.
+// reach: the game must never crash or log an error, a room at rest always shows the bar's menu button,
+// and the back key always finds the way to the menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,14 +10,26 @@
 #include "engine/engine.h"
 #include "engine/settings/prefs.h"
 #include "engine/time/time.h"
+#include "game/core/GameManager.h"
 #include "game/game_setup.h"
 
 namespace lumi {
 namespace {
 
+bool InRoomAtRest() {
+    GameManager* gm = GameManager::Instance;
+    return gm && gm->GetActiveRoom() && gm->GetActiveRoom() != gm->menuRoom.Get() &&
+           gm->GetGameState() == GameManager::STATE_READY;
+}
+
+bool MenuButtonShown() {
+    GameManager* gm = GameManager::Instance;
+    return gm && gm->inventoryAnimator && gm->inventoryAnimator->IsInState(1, "MenuButtonShow");
+}
+
 TEST(Monkey, RandomTouchesNeverBreakTheGame) {
     RegisterGameTypes();
-    for (unsigned seed : {1u, 2u, 3u}) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         SCOPED_TRACE(seed);
         EngineConfig config;
         config.drawEveryFrame = false;
@@ -28,9 +41,10 @@ TEST(Monkey, RandomTouchesNeverBreakTheGame) {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> x(0, 540), y(0, 960);
         std::uniform_int_distribution<int> action(0, 99);
-        for (int frame = 0; frame < 4000;) {
+        for (int frame = 0; frame < 6000;) {
             int a = action(rng);
             RawTouch t{0, x(rng), y(rng), true};
+            if (a >= 60 && a < 70) t.y = 860 + t.y / 10;  // the bottom bar draws fingers: menu and store buttons
             if (a < 2) {
                 engine.injected().back = true;
                 engine.Frame(Time::kFixedStep);
@@ -46,8 +60,36 @@ TEST(Monkey, RandomTouchesNeverBreakTheGame) {
             engine.injected().touches = {{0, t.x + dx, t.y + dy, false}};
             engine.Frame(Time::kFixedStep);
             for (int i = 0; i < a % 20; ++i, ++frame) engine.Frame(Time::kFixedStep);
+            // A frame at rest lets the bar take its last trigger.
+            engine.injected().touches.clear();
+            engine.Frame(Time::kFixedStep);
+            ++frame;
+            if (InRoomAtRest() && !MenuButtonShown()) {
+                ADD_FAILURE() << "frame " << frame << ": room " << GameManager::Instance->GetActiveRoomId()
+                              << " at rest without its menu button";
+                break;
+            }
         }
         EXPECT_EQ(ErrorCount(), errorsBefore);
+        // Wherever the monkey left off, the game comes to rest, a room can be entered, and the back key
+        // leads out of it again (an open overlay takes one press first).
+        GameManager* gm = GameManager::Instance;
+        ASSERT_NE(gm, nullptr);
+        engine.injected().touches.clear();
+        auto inMenu = [gm] { return gm->GetActiveRoom() == gm->menuRoom.Get(); };
+        auto settle = [&] {
+            for (int i = 0; i < 180 && gm->GetGameState() != GameManager::STATE_READY; ++i) engine.Frame(Time::kFixedStep);
+            for (int i = 0; i < 30; ++i) engine.Frame(Time::kFixedStep);
+        };
+        settle();
+        if (inMenu() && gm->ContinueGame("")) settle();
+        EXPECT_FALSE(inMenu());
+        EXPECT_TRUE(MenuButtonShown());
+        for (int press = 0; press < 3 && !inMenu(); ++press) {
+            engine.injected().back = true;
+            for (int i = 0; i < 90; ++i) engine.Frame(Time::kFixedStep);
+        }
+        EXPECT_TRUE(inMenu());
     }
 }
 

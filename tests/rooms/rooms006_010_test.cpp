@@ -1,75 +1,13 @@
 // Rooms 6-10: the guide's step after each move of the player, which the play scripts cannot read.
-// Each case plays the real game through the script driver, one command at a time, and reads the
-// tutorial "State" of the room on screen after it.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "engine/animation/animator.h"
-#include "game/behaviours/TutorialGuide.h"
-#include "tests/rooms/game_script.h"
+#include "tests/rooms/room_guide.h"
 
 namespace lumi {
 namespace {
 
-struct Step {
-    std::string command;
-    int state;  // the guide's "State" once the command has run
-};
+using test::GuideCase;
+using test::RoomGuide;
 
-struct GuideCase {
-    std::string name;
-    int room;
-    std::vector<Step> steps;
-};
-
-void PrintTo(const GuideCase& c, std::ostream* os) { *os << c.name; }
-
-class RoomGuide : public testing::TestWithParam<GuideCase> {
-protected:
-    void SetUp() override { game_ = std::make_unique<GameScript>("guide-" + GetParam().name); }
-    void TearDown() override { game_.reset(); }
-
-    void Run(const std::string& text) {
-        ScriptResult r = game_->Run(text);
-        ASSERT_TRUE(r.ok) << r.Text();
-    }
-
-    GameObject* Guide() const { return GameScript::InRoom("Tutorial"); }
-    int State() const {
-        GameObject* guide = Guide();
-        Animator* a = guide ? guide->GetComponent<Animator>() : nullptr;
-        return a ? a->GetInteger("State") : -1;
-    }
-    bool HasStep(int state) const {
-        GameObject* guide = Guide();
-        auto* g = guide ? guide->GetComponent<TutorialGuide>() : nullptr;
-        return g && std::find(g->states.begin(), g->states.end(), state) != g->states.end();
-    }
-
-private:
-    std::unique_ptr<GameScript> game_;
-};
-
-TEST_P(RoomGuide, FollowsThePlayer) {
-    const GuideCase& c = GetParam();
-    std::string n = std::to_string(c.room);
-    std::string digits = std::string(3 - n.size(), '0') + n;
-    Run("pref LastOpenedRoomID = " + n + "\npref Room" + digits + "State = 1\nstart\nwait 1\ntap Continue\nuntil room == " + n +
-        " 3\nwait 0.5\n");
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(State(), 1);
-    for (const Step& s : c.steps) {
-        ASSERT_NO_FATAL_FAILURE(Run(s.command));
-        EXPECT_EQ(State(), s.state) << "after: " << s.command;
-        // Every step the room shows must be one its guide can point at.
-        if (s.state != 0) {
-            EXPECT_TRUE(HasStep(s.state)) << "no guide step for State " << s.state << " after: " << s.command;
-        }
-    }
-}
+TEST_P(RoomGuide, FollowsThePlayer) { PlaySteps(); }
 
 const std::string kChop = "tap Bush{}\nwait 0.5\ntap Bush{}\nwait 0.5\ntap Bush{}\nwait 0.6\n";
 

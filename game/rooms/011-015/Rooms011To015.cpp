@@ -314,7 +314,8 @@ void Door015Tip::ShowTip() {
 }
 
 void Door015Tip::HideTip() {
-    if (!isShow) return;
+    if (!isShow || hiding_) return;
+    hiding_ = true;
     tween::Scale(gameObject(), Vec3{0.26f, 0.31f, 0}, 0.5f);
     if (gameManager_) PlayOnce(gameManager_->sndPushToInventory);
     Ref<Door015Tip> self(this);
@@ -324,6 +325,7 @@ void Door015Tip::HideTip() {
         EnableCollider(self->gameObject(), true);
         EnableCollider(self->closedBtn.Get(), false);
         self->isShow = false;
+        self->hiding_ = false;
     });
 }
 

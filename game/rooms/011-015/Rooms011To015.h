@@ -149,7 +149,7 @@ public:
     static void Describe(TypeInfo<Door015Doors>& t);
 };
 
-class Door015Tip : public Component {
+class Door015Tip : public Component, public RoomOverlay {
 public:
     bool isShow = false;
     Vec3 startPos;
@@ -158,11 +158,14 @@ public:
 
     void ShowTip();
     void HideTip();
+    bool IsOverlayOpen() const override { return isShow && !hiding_; }
+    void CloseOverlay() override { HideTip(); }
     void Start() override;
     static void Describe(TypeInfo<Door015Tip>& t);
 
 private:
     Ref<GameManager> gameManager_;
+    bool hiding_ = false;  // on its way back to the wall: a second close would restart the move
 };
 
 class Door015KeyboardButton : public RoomKeyboardButton {
