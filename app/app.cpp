@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
 #include "app/driver.h"
 #include "app/install_paths.h"
+#include "engine/sdk/push.h"
 #include "engine/input/input.h"
 #include "engine/settings/prefs.h"
 #include "engine/core/log.h"
@@ -32,6 +34,20 @@ std::string& LanguageSlot() {
 
 constexpr int kDefaultHeadlessFrames = 300;
 constexpr float kTitleNoteSeconds = 4;
+
+// A launcher opening the game from a notification passes its payload in a file; a bad or oversized
+// one is refused by the push service with one line, and the game starts as usual.
+void OpenNotificationFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "lumivale: cannot read the notification %s\n", path.c_str());
+        return;
+    }
+    std::string text(PushService::kMaxPayloadBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    PushService::Get().Open(text);
+}
 
 // SIGTERM (a session ending, `kill`) ends the game as closing its window does: save, then exit.
 std::atomic<bool> g_terminate{false};
@@ -98,6 +114,7 @@ std::string AppUsage() {
            "  --fast                with a window: fixed steps as fast as possible, not real time\n"
            "  --resources DIR       resource folder (default: the build's resources)\n"
            "  --verbose             print info lines of the log too\n"
+           "  --notification FILE   open the game from a push notification (its JSON payload)\n"
            "  --version             the version, then exit\n"
            "  --help                this text\n";
 }
@@ -122,6 +139,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string* error) {
         else if (a == "--version") o.version = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--notification") {
+            if (!value(o.notification) || o.notification.empty()) return fail("--notification needs a JSON file");
         } else if (a == "--lang") {
             if (!value(o.lang) || o.lang.empty()) return fail("--lang needs a language code such as en or ru");
         } else if (a == "--size") {
@@ -252,6 +271,7 @@ int RunApp(int argc, char** argv) {
     }
 
     start(engine);
+    if (!opt.notification.empty()) OpenNotificationFile(opt.notification);
     int frames = opt.frames;
     if (frames < 0 && !opt.screenshot.empty()) frames = 1;
     if (frames < 0 && opt.headless) frames = kDefaultHeadlessFrames;

@@ -15,6 +15,7 @@ struct AppOptions {
     std::string outDir;       // events.jsonl and screenshots of a script run
     bool fast = false;        // window: fixed steps as fast as possible
     std::string resources;
+    std::string notification;  // a file with an opened push notification's JSON, as a launcher passes it
     bool verbose = false;
     bool help = false;
     bool version = false;

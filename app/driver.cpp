@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/loopback_site.h"
 #include "app/script_hooks.h"
+#include "engine/sdk/push.h"
 #include "engine/animation/animator.h"
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
@@ -1090,8 +1091,10 @@ struct ScriptDriver::Impl {
                 Tap(TouchPoint(key, std::string("key '") + ch + "'"));
             }
         } else if (cmd == "notify") {
-            if (!ScriptHooks::onNotify) throw Failure{"the game set no notification hook"};
-            ScriptHooks::onNotify(Trim(l.text.substr(l.text.find("notify") + 6)));
+            std::string json = Trim(l.text.substr(l.text.find("notify") + 6));
+            // The test scene listens itself; the game hears it through its push service.
+            if (ScriptHooks::onNotify) ScriptHooks::onNotify(json);
+            else PushService::Get().Open(json);
         } else if (cmd == "ads") {
             if (!ScriptHooks::onAdsReadiness) throw Failure{"the game set no ads readiness hook"};
             ScriptHooks::onAdsReadiness(w[1], w[2] == "ready");

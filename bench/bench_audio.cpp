@@ -16,6 +16,7 @@
 #include "engine/audio/synth.h"
 #include "engine/core/event_log.h"
 #include "engine/engine.h"
+#include "game/consent/GDPR.h"
 #include "game/game_setup.h"
 
 namespace {
@@ -36,6 +37,7 @@ const std::vector<MixCue>& WalkthroughCues() {
         ScriptDriver driver(engine);
         driver.onStart = [](Engine& e) {
             RegisterGameTypes();
+            GDPR::RememberConsent();  // a returning player: past the consent screen
             SetupGame(e);
         };
         fs::path script = fs::path(LUMI_RESOURCE_DIR) / ".." / "tests" / "play" / "flow" / "rooms_1_to_15.play";

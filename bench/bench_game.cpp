@@ -9,6 +9,7 @@
 #include "engine/time/time.h"
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
+#include "game/consent/GDPR.h"
 #include "game/game_setup.h"
 
 namespace lumi {
@@ -21,6 +22,7 @@ struct Game {
         EngineConfig c;
         c.drawEveryFrame = false;
         engine = std::make_unique<Engine>(c, withRenderer ? CreateOffscreenBackend(540, 960) : nullptr, nullptr);
+        GDPR::RememberConsent();  // a returning player: past the consent screen
         SetupGame(*engine);
         Run(70);
     }

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/templates/template.h"
 #include "engine/time/time.h"
+#include "game/consent/GDPR.h"
 #include "game/game_setup.h"
 
 namespace {
@@ -34,6 +35,7 @@ void StartToFirstFrame(benchmark::State& state, bool waitForSprites) {
         config.drawEveryFrame = false;
         Engine engine(config, CreateOffscreenBackend(config.width, config.height), CreateSilentAudio());
         RegisterGameTypes();
+        GDPR::RememberConsent();  // a returning player: past the consent screen
         SetupGame(engine);
         // The first scene switches in at the start of the next frame.
         for (int i = 0; i < 10 && engine.sceneIndex() < 0; ++i) engine.Frame(Time::kFixedStep);

@@ -10,6 +10,7 @@
 #include "engine/time/time.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
+#include "game/consent/GDPR.h"
 #include "game/game_setup.h"
 #include "game/hints/Store.h"
 
@@ -28,6 +29,7 @@ void BM_StoreFrame(benchmark::State& state) {
     EngineConfig c;
     c.drawEveryFrame = false;
     auto engine = std::make_unique<Engine>(c, nullptr, nullptr);
+    GDPR::RememberConsent();  // a returning player: past the consent screen
     SetupGame(*engine);
     auto run = [&](int frames) {
         for (int i = 0; i < frames; ++i) engine->Frame(Time::kFixedStep);

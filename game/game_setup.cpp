@@ -4,7 +4,9 @@
 #include "engine/core/probes.h"
 #include "engine/core/type_registry.h"
 #include "engine/engine.h"
+#include "engine/sdk/push.h"
 #include "game/consent/GDPR.h"
+#include "game/consent/OpenSignalController.h"
 #include "engine/sdk/house_ads.h"
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
@@ -59,6 +61,7 @@ void RegisterGameTypes() {
     r.Register<GDPR>("GDPR");
     r.Register<TavrinGDPR>("TavrinGDPR");
     r.Register<GDPR_button>("GDPR_button");
+    r.Register<OpenSignalController>("OpenSignalController");
     r.Register<DontDestroyObject>("DontDestroyObject");
     r.Register<TranslationLoader>("TranslationLoader");
     r.Register<TutorialGuide>("TutorialGuide");
@@ -80,6 +83,16 @@ void RegisterGameTypes() {
 
 namespace {
 void RegisterProbes() {
+    Probes::SetReader("push-overlay", [] {
+        Engine* e = Engine::Current();
+        auto* push = e ? e->scene().FindObjectOfType<OpenSignalController>(true) : nullptr;
+        return std::string(push && push->isShowingGUI ? "shown" : "hidden");
+    });
+    Probes::SetReader("push-tags", [] {
+        std::string out;
+        for (auto& [name, value] : PushService::Get().Tags()) out += (out.empty() ? "" : ", ") + name;
+        return "[" + out + "]";
+    });
     Probes::SetReader("door", [] {
         static const char* names[] = {"closed", "opening", "opened"};
         GameManager* gm = GameManager::Instance;

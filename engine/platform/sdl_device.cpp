@@ -34,14 +34,25 @@ std::string DeviceLanguage() {
     return "en";
 }
 
+namespace {
+// Without a window (headless runs, tests) there is no system clipboard: the game keeps its own.
+std::string& HeadlessClipboard() {
+    static std::string text;
+    return text;
+}
+}  // namespace
+
 bool SetClipboardText(const std::string& text) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
     if (text.find('\0') != std::string::npos) return false;  // SDL would silently cut it there
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        HeadlessClipboard() = text;
+        return true;
+    }
     return SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 std::string GetClipboardText() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return "";
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return HeadlessClipboard();
     char* text = SDL_GetClipboardText();
     if (!text) return "";
     std::string result(text);

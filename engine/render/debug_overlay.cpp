@@ -11,6 +11,12 @@ std::vector<DrawCommand>& Pending() {
     static std::vector<DrawCommand> pending;
     return pending;
 }
+// The overlay of the last frame that was not drawn: a picture taken after it (a script's screenshot)
+// still shows it.
+std::vector<DrawCommand>& Undrawn() {
+    static std::vector<DrawCommand> undrawn;
+    return undrawn;
+}
 int lastScreenHeight = 960;
 }  // namespace
 
@@ -50,10 +56,14 @@ bool DebugOverlay::Button(float x, float y, float w, float h, const std::string&
 
 void DebugOverlay::AppendTo(DrawList& list, int screenHeight) {
     lastScreenHeight = screenHeight;
-    for (auto& c : Pending()) list.commands.push_back(c);
+    for (auto& c : Pending().empty() ? Undrawn() : Pending()) list.commands.push_back(c);
     Pending().clear();
+    Undrawn().clear();
 }
 
-void DebugOverlay::Clear() { Pending().clear(); }
+void DebugOverlay::Clear() {
+    Undrawn().swap(Pending());
+    Pending().clear();
+}
 
 }  // namespace lumi

@@ -15,6 +15,7 @@ public:
     static bool Button(float x, float y, float w, float h, const std::string& text);
     // The frame's drawing pass appends the overlay and clears it.
     static void AppendTo(DrawList& list, int screenHeight);
+    // A frame that is not drawn: its overlay is kept for a picture taken before the next frame.
     static void Clear();
 };
 

@@ -11,8 +11,6 @@
 namespace lumi {
 
 namespace {
-const char* const kConsentKey = "GDPR_info";
-
 void Open(const std::string& url) {
     if (Engine* e = Engine::Current()) e->OpenURL(url);
 }
@@ -74,11 +72,13 @@ void GDPR::Start() {
     if (auto* group = GetComponent<CanvasGroup>()) group->alpha = 1;
 }
 
+void GDPR::RememberConsent() { Prefs::SetInt(kConsentKey, 1); }
+
 void GDPR::ShowPolicy() { Open(TermsUrl()); }
 
 void GDPR::AcceptPolicy() {
     if (sceneLoader) sceneLoader->LoadScene(1);
-    Prefs::SetInt(kConsentKey, 1);
+    RememberConsent();
     Scene::Destroy(gameObject());
 }
 

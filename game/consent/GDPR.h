@@ -20,6 +20,10 @@ public:
     int currentLanguage = 0;
     std::vector<std::string> languages;
 
+    static constexpr const char* kConsentKey = "GDPR_info";
+    // Stores the consent, as accepting does (also for tests and tools that start as a returning player).
+    static void RememberConsent();
+
     GDPR();
     void ShowPolicy();
     void AcceptPolicy();

@@ -15,6 +15,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
 #include "game/core/RoomController.h"
+#include "game/consent/GDPR.h"
 #include "game/game_setup.h"
 #include "game/inventory/InventoryController.h"
 #include "game/inventory/PickedItem.h"
@@ -47,6 +48,7 @@ protected:
     }
     // Launches the game and lets the menu settle.
     void Launch() {
+        GDPR::RememberConsent();  // a returning player: past the consent screen
         SetupGame(*engine_);
         Run(1.2f);
         ASSERT_NE(GameManager::Instance, nullptr);

@@ -12,6 +12,7 @@
 #include "engine/time/time.h"
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
+#include "game/consent/GDPR.h"
 #include "game/game_setup.h"
 
 namespace lumi {
@@ -29,6 +30,7 @@ protected:
         engine_ = std::make_unique<Engine>(config, nullptr, nullptr);
         EventLog::Get().Clear();
         EventLog::Get().SetRecording(true);
+        GDPR::RememberConsent();  // a returning player: past the consent screen
         SetupGame(*engine_);
         Run(1.2f);
         ASSERT_NE(GameManager::Instance, nullptr);

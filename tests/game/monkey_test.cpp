@@ -11,6 +11,7 @@
 #include "engine/settings/prefs.h"
 #include "engine/time/time.h"
 #include "game/core/GameManager.h"
+#include "game/consent/GDPR.h"
 #include "game/game_setup.h"
 
 namespace lumi {
@@ -36,6 +37,7 @@ TEST(Monkey, RandomTouchesNeverBreakTheGame) {
         Engine engine(config, nullptr, nullptr);
         // Every room of the first group unlocked, so the level select leads anywhere.
         for (int r = 1; r <= 15; ++r) Prefs::SetInt("Room" + std::string(r < 10 ? "00" : "0") + std::to_string(r) + "State", 1);
+        GDPR::RememberConsent();  // a returning player: past the consent screen
         SetupGame(engine);
         int errorsBefore = ErrorCount();
         std::mt19937 rng(seed);

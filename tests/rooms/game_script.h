@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/platform/platform.h"
 #include "game/core/GameManager.h"
+#include "game/consent/GDPR.h"
 #include "game/game_setup.h"
 
 namespace lumi {
@@ -30,6 +31,7 @@ public:
         driver_ = std::make_unique<ScriptDriver>(*engine_);
         driver_->onStart = [](Engine& e) {
             RegisterGameTypes();
+            GDPR::RememberConsent();  // a returning player: past the consent screen
             SetupGame(e);
         };
     }

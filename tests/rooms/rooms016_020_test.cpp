@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/platform/platform.h"
 #include "game/core/GameManager.h"
+#include "game/consent/GDPR.h"
 #include "game/game_setup.h"
 #include "game/rooms/016-020/Rooms016To020.h"
 
@@ -59,6 +60,7 @@ TEST(Door016FieldTest, PiecesThatAlreadyStandRightOpenTheDoorWhenTheCloseUpOpens
         ScriptDriver driver(engine);
         driver.onStart = [](Engine& e) {
             RegisterGameTypes();
+            GDPR::RememberConsent();  // a returning player: past the consent screen
             SetupGame(e);
         };
         auto run = [&](const std::string& text) {

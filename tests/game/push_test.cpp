@@ -1,0 +1,153 @@
+// Push notifications: opened payloads and the tags they leave (also across a restart), the payloads
+// that are refused, the hidden copy gesture and the overlay's place on the screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/platform/platform.h"
+#include "engine/sdk/push.h"
+#include "engine/time/time.h"
+#include "game/consent/OpenSignalController.h"
+#include "game/game_setup.h"
+
+namespace lumi {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PushTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("lumi_push_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        PushService::Get().Reset();
+        Restart();
+    }
+    void TearDown() override {
+        PushService::Get().Reset();
+        fs::remove_all(dir_);
+    }
+    // The game starting on the same data folder: the push service is initialised anew.
+    void Restart() {
+        PushService& push = PushService::Get();
+        push.StartInit("app", dir_.string());
+        push.SetNotificationOpenedHandler(OpenSignalController::HandleNotificationOpened);
+        push.EndInit();
+    }
+    std::vector<std::string> Tags() const {
+        std::vector<std::string> out;
+        for (auto& [name, value] : PushService::Get().Tags()) out.push_back(name + "=" + value);
+        return out;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(PushTest, PayloadsAddAndDeleteTagsInTheirOrderAndBadOnesChangeNothing) {
+    struct Case {
+        std::string payload;
+        bool accepted;
+        std::vector<std::string> after;  // the tags once the payload is opened, starting from {old=1}
+    } cases[] = {
+        {R"({"AddTag": "winter"})", true, {"old=1", "winter=1"}},
+        {R"({"additionalData": {"AddTag": "winter"}})", true, {"old=1", "winter=1"}},
+        {R"({"DeleteTag": "old"})", true, {}},
+        {R"({"AddTag": "x", "DeleteTag": "x"})", true, {"old=1"}},   // in the payload's order
+        {R"({"DeleteTag": "x", "AddTag": "x"})", true, {"old=1", "x=1"}},
+        {R"({"addtag": "x", "Other": 5})", true, {"old=1"}},          // keys are exact; others ignored
+        {R"({"AddTag": 42})", true, {"42=1", "old=1"}},               // the value's text form
+        {R"({"AddTag": true})", true, {"old=1", "true=1"}},
+        {R"({"AddTag": [1, 2]})", true, {"[1,2]=1", "old=1"}},
+        {R"({"AddTag": null})", true, {"null=1", "old=1"}},
+        {R"(["AddTag", "x"])", false, {"old=1"}},
+        {R"(not json)", false, {"old=1"}},
+        {R"({"AddTag": ""})", false, {"old=1"}},
+        {R"({"AddTag": "ok", "DeleteTag": "bad\u0001"})", false, {"old=1"}},
+        {"{\"AddTag\": \"" + std::string(129, 'a') + "\"}", false, {"old=1"}},
+        {"{\"AddTag\": \"x\", \"pad\": \"" + std::string(PushService::kMaxPayloadBytes, ' ') + "\"}", false, {"old=1"}},
+    };
+    for (const Case& c : cases) {
+        PushService::Get().SendTag("old", "1");
+        // Start each case from {old=1} alone.
+        for (const std::string& t : Tags())
+            if (t != "old=1") PushService::Get().DeleteTag(t.substr(0, t.find('=')));
+        EXPECT_EQ(PushService::Get().Open(c.payload), c.accepted) << c.payload.substr(0, 60);
+        EXPECT_EQ(Tags(), c.after) << c.payload.substr(0, 60);
+    }
+}
+
+TEST_F(PushTest, TagsAndThePlayerIdSurviveARestart) {
+    std::string id = PushService::Get().PlayerId();
+    EXPECT_EQ(id.size(), 36u);
+    PushService::Get().Open(R"({"AddTag": "level10"})");
+    PushService::Get().Reset();
+    Restart();
+    EXPECT_EQ(PushService::Get().PlayerId(), id);
+    EXPECT_EQ(Tags(), std::vector<std::string>{"level10=1"});
+}
+
+TEST_F(PushTest, ANotificationOpenedBeforeTheGameStartsWaitsForIt) {
+    PushService::Get().Reset();
+    EXPECT_TRUE(PushService::Get().Open(R"({"AddTag": "launch"})"));
+    Restart();
+    EXPECT_EQ(Tags(), std::vector<std::string>{"launch=1"});
+}
+
+TEST(PushOverlay, SitsInTheMiddleOfTheScreensTop) {
+    EXPECT_EQ(OpenSignalController::BoxRect(1080).x, 390);
+    EXPECT_EQ(OpenSignalController::ButtonRect(1080).x, 490);
+    EXPECT_EQ(OpenSignalController::VersionRect(1081).x, 515);  // w / 2 is an integer division
+}
+
+class CopyGesture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGameTypes();
+        EngineConfig config;
+        config.dataDir = (fs::temp_directory_path() / "lumi_push_gesture").string();
+        fs::remove_all(config.dataDir);
+        config.drawEveryFrame = false;
+        engine_ = std::make_unique<Engine>(config, nullptr, nullptr);
+        PushService::Get().Reset();
+        GameObject* o = engine_->scene().CreateObject("OpenSignal");
+        controller_ = o->AddComponent<OpenSignalController>();
+        Frames(1);
+        SetClipboardText("");
+    }
+    void TearDown() override { PushService::Get().Reset(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->Frame(Time::kFixedStep);
+    }
+    // Taps spread over `seconds`, then waits for the window to close.
+    void Taps(int count, float seconds) {
+        for (int i = 0; i < count; ++i) {
+            controller_->CopyPlayerID();
+            Frames(static_cast<int>(seconds * 60 / count));
+        }
+        Frames(70);
+    }
+
+    std::unique_ptr<Engine> engine_;
+    OpenSignalController* controller_ = nullptr;
+};
+
+TEST_F(CopyGesture, FiveTapsWithinASecondCopyTheIdAndFourOrLateOnesDoNot) {
+    Taps(4, 0.5f);
+    EXPECT_FALSE(controller_->isShowingGUI);
+    EXPECT_EQ(controller_->clickCount, 0);
+    // Three taps, the window closes, three more: a new window each time, never five.
+    Taps(3, 0.3f);
+    Taps(3, 0.3f);
+    EXPECT_FALSE(controller_->isShowingGUI);
+    Taps(6, 0.6f);
+    EXPECT_TRUE(controller_->isShowingGUI);
+    EXPECT_EQ(GetClipboardText(), PushService::Get().PlayerId());
+}
+
+}  // namespace
+}  // namespace lumi
