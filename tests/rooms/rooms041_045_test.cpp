@@ -17,25 +17,9 @@
 namespace lumi {
 namespace {
 
-class Rooms041To045 : public ::testing::Test {
+class Rooms041To045 : public RoomGameTest {
 protected:
-    void SetUp() override { game_ = std::make_unique<GameScript>("rooms41-45"); }
-    void TearDown() override { game_.reset(); }
-
-    void Run(const std::string& text) {
-        ScriptResult r = game_->Run(text);
-        ASSERT_TRUE(r.ok) << r.Text();
-    }
-    void Enter(int room) {
-        std::string n = std::to_string(room);
-        Run("pref LastOpenedRoomID = " + n + "\npref Room0" + n + "State = 1\nstart\nwait 1\ntap Continue\nuntil room == " +
-            n + " 3\nwait 0.5\n");
-    }
-    float Units(GameObject* o, float pixels) {
-        return pixels / game_->engine().worldCamera().PixelsPerUnit(o->transform().position().z);
-    }
-
-    std::unique_ptr<GameScript> game_;
+    Rooms041To045() : RoomGameTest("rooms41-45") {}
 };
 
 // Each lever is pulled only inside its window; past it, or turned the other way, it snaps back upright.
