@@ -395,7 +395,7 @@ void Door045Stone::Update() {
     if (isUsed) return;
     isUsed = true;
     Play(&GameManager::sndBlow);
-    Puff(sparks.Get(), 12);
+    Puff(sparks.Get(), 16);
     Ref<Door045Stone> self(this);
     Wobble(chain.Get(), {2, -2, 0}, 0.1f, [self] {
         if (self) self->Knocked();
