@@ -110,7 +110,7 @@ void Door041Flamebeau::Delay() { SolveRoom(controller.Get(), 41); }
 
 void Door042Bonfire::Describe(TypeInfo<Door042Bonfire>& t) {
     t.Inherit<RoomScript>().Field("items", &Door042Bonfire::items).Field("sticks", &Door042Bonfire::sticks)
-        .Field("swithLevelRegion", &Door042Bonfire::swithLevelRegion)
+        .Field("swithLevelRegion", &Door042Bonfire::swithLevelRegion).Field("smoke", &Door042Bonfire::smoke)
         .Method("AddedStick", &Door042Bonfire::AddedStick).Method("Delay", &Door042Bonfire::Delay);
 }
 
@@ -144,6 +144,7 @@ void Door042Bonfire::AddedStick() {
 
 void Door042Bonfire::Delay() {
     for (const Ref<GameObject>& s : sticks) FadeOut(s.Get(), 0.5f);
+    Puff(smoke.Get(), 20);
     SolveRoom(controller.Get(), 42);
     if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.9f, 0.8f, 0});
     SetEnabled(false);

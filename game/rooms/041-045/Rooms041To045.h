@@ -54,6 +54,7 @@ public:
     std::vector<Ref<GameObject>> items;
     std::vector<Ref<GameObject>> sticks;
     Ref<GameObject> swithLevelRegion;
+    Ref<GameObject> smoke;  // what is left as the fire goes
 
     void AddedStick();
     void Delay();
