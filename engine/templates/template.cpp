@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/render/particles.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace fs = std::filesystem;
@@ -792,6 +793,9 @@ public:
         if (parent) root->SetParent(parent, false);
         if (lib.onSpritesNeeded) {
             for (size_t i = 0; i < nodes.size(); ++i) {
+                // A puff's first particles would otherwise wait for their sprite while it is drawn.
+                if (auto* pe = nodes[i]->GetComponent<ParticleEmitter>(); pe && !pe->sprite.empty())
+                    lib.onSpritesNeeded(lib.SpriteFile(pe->folder, pe->sprite), {pe->startSize, pe->startSize});
                 int si = t.nodes_[i]->spriteIndex;
                 if (si < 0) continue;
                 auto* s = static_cast<SpriteRenderer*>(nodes[i]->components_[si].get());

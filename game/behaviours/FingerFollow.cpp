@@ -72,6 +72,7 @@ void FingerFollow::OnDisable() {
 }
 
 void FingerFollow::ButtonDown() {
+    if (!TakesPress()) return;
     if (!isBtnActive) Input::Get().OnInputUpdate.Add(this, [this] { UpdateBtnPosition(); });
     isBtnActive = true;
     OnButtonDown();

@@ -122,6 +122,8 @@ protected:
     // Plane members decide completion themselves (the default never completes); the others read Rules().
     virtual bool ReachedEnd() const;
     virtual void ApplyClamp();
+    // Whether this press starts the follow at all (a member that needs an item first says no).
+    virtual bool TakesPress() const { return true; }
     // Hooks around the follow: a press and a release the member reacts to (sounds, bringing forward).
     virtual void OnButtonDown() {}
     virtual void OnButtonRelease() {}

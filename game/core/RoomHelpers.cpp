@@ -10,6 +10,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/templates/template.h"
 #include "engine/time/time.h"
+#include "engine/tween/tween.h"
+#include "game/core/GameManager.h"
 #include "game/inventory/PickedItem.h"
 
 namespace lumi {
@@ -81,6 +83,49 @@ void MountSelectedItem(Component* socket, Component* next) {
     ShowRenderer(socket->gameObject(), true);
     if (next) next->SetEnabled(true);
     socket->SetEnabled(false);
+}
+
+void SpringBackToRow(GameObject* o, Vec2 start) {
+    if (!o) return;
+    EnableCollider(o, false);
+    Vec3 now = o->transform().position();
+    float d = std::hypot(now.x - start.x, now.y - start.y);
+    Ref<GameObject> back(o);
+    tween::LocalMoveY(o, start.y, d / 5).OnComplete([back] {
+        if (!back) return;
+        if (GameManager* gm = GameManager::Instance) PlayOnce(gm->sndTick);
+        EnableCollider(back.Get(), true);
+    });
+}
+
+void Wobble(GameObject* o, std::vector<float> angles, float step, std::function<void()> done) {
+    if (!o) return;
+    if (angles.empty()) {
+        if (done) done();
+        return;
+    }
+    float next = angles.front();
+    angles.erase(angles.begin());
+    Ref<GameObject> shaken(o);
+    tween::RotateZ(o, next, step).OnComplete([shaken, angles, step, done] {
+        if (shaken) Wobble(shaken.Get(), angles, step, done);
+    });
+}
+
+bool FadeIfDraggedAside(GameObject* o, float limit, std::function<void()> gone) {
+    if (!o) return false;
+    float x = o->transform().localPosition().x;
+    if (x >= -limit && x <= limit) return false;
+    // It stays where it was let go, its collider still off.
+    TweenManager::Get().Kill(o);
+    Ref<GameObject> aside(o);
+    auto* s = o->GetComponent<SpriteRenderer>();
+    (s ? tween::Fade(s, 0, 0.3f) : tween::Delay(o, 0.3f)).OnComplete([aside, gone] {
+        if (!aside) return;
+        aside->SetActive(false);
+        if (gone) gone();
+    });
+    return true;
 }
 
 }  // namespace lumi

@@ -1,5 +1,8 @@
 #pragma once
 // Small switches that room scripts flip all the time; a null object is ignored.
+#include <functional>
+#include <vector>
+
 #include "engine/core/game_object.h"
 
 namespace lumi {
@@ -26,6 +29,16 @@ void Puff(GameObject* o, int count);
 // A socket takes the selected item: the item is used up, the socket shows it fitted (its renderer),
 // `next` (what the fitted part does) is enabled and `socket` switches itself off.
 void MountSelectedItem(Component* socket, Component* next);
+
+// A dragged object let go goes back to its row: its collider is off while it tweens its local y to
+// start.y over (distance from start to where it is now) / 5 s; then sndTick and it takes touches again.
+void SpringBackToRow(GameObject* o, Vec2 start);
+// Turns `o` through the local z angles in turn, `step` seconds each (a shake, a knock), then runs `done`.
+void Wobble(GameObject* o, std::vector<float> angles, float step, std::function<void()> done = {});
+
+// Let go beyond local x ±limit: its tweens are cancelled and it fades out over 0.3 s, then it is
+// deactivated and `gone` runs. False, and nothing done, within the limits (the limits themselves included).
+bool FadeIfDraggedAside(GameObject* o, float limit, std::function<void()> gone = {});
 
 }  // namespace lumi
 

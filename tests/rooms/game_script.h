@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "app/driver.h"
@@ -54,6 +55,33 @@ private:
     std::filesystem::path dir_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ScriptDriver> driver_;
+};
+
+// A fixture on the real game, made afresh for each test (TearDown and SetUp again between table rows).
+class RoomGameTest : public ::testing::Test {
+protected:
+    explicit RoomGameTest(std::string name) : name_(std::move(name)) {}
+    void SetUp() override { game_ = std::make_unique<GameScript>(name_); }
+    void TearDown() override { game_.reset(); }
+
+    void Run(const std::string& text) {
+        ScriptResult r = game_->Run(text);
+        ASSERT_TRUE(r.ok) << r.Text();
+    }
+    // Started at room N as a player continuing there would, the room on screen.
+    void Enter(int room) {
+        std::string n = std::to_string(room);
+        std::string key = (room < 10 ? "Room00" : room < 100 ? "Room0" : "Room") + n + "State";
+        Run("pref LastOpenedRoomID = " + n + "\npref " + key + " = 1\nstart\nwait 1\ntap Continue\nuntil room == " + n +
+            " 3\nwait 0.5\n");
+    }
+    // World units on the object's plane for a number of screen pixels.
+    float Units(GameObject* o, float pixels) {
+        return pixels / game_->engine().worldCamera().PixelsPerUnit(o->transform().position().z);
+    }
+
+    std::string name_;
+    std::unique_ptr<GameScript> game_;
 };
 
 }  // namespace lumi

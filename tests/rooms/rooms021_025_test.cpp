@@ -12,26 +12,9 @@
 namespace lumi {
 namespace {
 
-class Rooms021To025 : public ::testing::Test {
+class Rooms021To025 : public RoomGameTest {
 protected:
-    void SetUp() override { game_ = std::make_unique<GameScript>("rooms21-25"); }
-    void TearDown() override { game_.reset(); }
-
-    void Run(const std::string& text) {
-        ScriptResult r = game_->Run(text);
-        ASSERT_TRUE(r.ok) << r.Text();
-    }
-    void Enter(int room) {
-        std::string n = std::to_string(room);
-        Run("pref LastOpenedRoomID = " + n + "\npref Room0" + n + "State = 1\nstart\nwait 1\ntap Continue\nuntil room == " +
-            n + " 3\nwait 0.5\n");
-    }
-    // World units on the object's plane for a number of screen pixels.
-    float Units(GameObject* o, float pixels) {
-        return pixels / game_->engine().worldCamera().PixelsPerUnit(o->transform().position().z);
-    }
-
-    std::unique_ptr<GameScript> game_;
+    Rooms021To025() : RoomGameTest("rooms21-25") {}
 };
 
 // One finger move of a single frame, so the board reads exactly the angle of that move.

@@ -25,22 +25,8 @@ void Door026Box::Start() {
 void Door026Box::OnDown() { Play(&GameManager::sndClick); }
 
 void Door026Box::OnRelease() {
-    EnableCollider(gameObject(), false);
-    Vec3 now = transform().position();
-    float d = std::hypot(now.x - transforms.x, now.y - transforms.y);
-    Ref<Door026Box> self(this);
-    tween::LocalMoveY(gameObject(), transforms.y, d / 5).OnComplete([self] {
-        if (!self) return;
-        self->Play(&GameManager::sndTick);
-        EnableCollider(self->gameObject(), true);
-    });
-    float x = transform().localPosition().x;
-    if (x >= -2.5f && x <= 2.5f) return;
-    // Off to a side: it stays where it was let go and fades out, its collider still off.
-    TweenManager::Get().Kill(gameObject());
-    tween::Fade(GetComponent<SpriteRenderer>(), 0, 0.3f).OnComplete([self] {
-        if (self) self->gameObject()->SetActive(false);
-    });
+    SpringBackToRow(gameObject(), transforms);
+    FadeIfDraggedAside(gameObject(), 2.5f);
 }
 
 void Door026DoorButton::Describe(TypeInfo<Door026DoorButton>& t) {
