@@ -12,6 +12,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms031To035(r);
     RegisterRooms036To040(r);
     RegisterRooms041To045(r);
+    RegisterRooms046To050(r);
 }
 
 }  // namespace lumi

@@ -14,5 +14,6 @@ void RegisterRooms026To030(TypeRegistry& r);
 void RegisterRooms031To035(TypeRegistry& r);
 void RegisterRooms036To040(TypeRegistry& r);
 void RegisterRooms041To045(TypeRegistry& r);
+void RegisterRooms046To050(TypeRegistry& r);
 
 }  // namespace lumi
