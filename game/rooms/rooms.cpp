@@ -9,6 +9,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms016To020(r);
     RegisterRooms021To025(r);
     RegisterRooms026To030(r);
+    RegisterRooms051To055(r);
 }
 
 }  // namespace lumi

@@ -11,5 +11,6 @@ void RegisterRooms011To015(TypeRegistry& r);
 void RegisterRooms016To020(TypeRegistry& r);
 void RegisterRooms021To025(TypeRegistry& r);
 void RegisterRooms026To030(TypeRegistry& r);
+void RegisterRooms051To055(TypeRegistry& r);
 
 }  // namespace lumi

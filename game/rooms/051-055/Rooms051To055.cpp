@@ -1,0 +1,247 @@
+#include "game/rooms/051-055/Rooms051To055.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/physics/collider.h"
+#include "engine/tween/tween.h"
+#include "game/core/RoomHelpers.h"
+#include "game/inventory/PickedItem.h"
+#include "game/rooms/rooms.h"
+
+namespace lumi {
+
+// ---- Room 051 ----
+
+float ArrowAngle(const GameObject* o) {
+    if (!o) return 0;
+    float a = std::fmod(o->transform().eulerAngles().z, 360.0f);
+    if (a < 0) a += 360;
+    // A turn that ends on 0 may read back a hair under 360.
+    return a > 360 - 1e-3f ? 0 : a;
+}
+
+int ArrowBand(float degrees) {
+    static constexpr std::array<std::array<float, 2>, 8> bands{
+        {{0, 10}, {40, 50}, {80, 100}, {130, 145}, {170, 190}, {220, 230}, {260, 280}, {310, 320}}};
+    for (size_t i = 0; i < bands.size(); ++i)
+        if (degrees >= bands[i][0] && degrees <= bands[i][1]) return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+// The guide steps 5 to 12 follow the bands; an angle in no band leaves the step as it is.
+void BandTutorial(RoomController* controller, const GameObject* arrow, bool zeroBandClears = false) {
+    int band = ArrowBand(ArrowAngle(arrow));
+    if (band < 0) return;
+    SetTutorialState(controller, zeroBandClears && band == 0 ? 0 : 5 + band);
+}
+
+bool RedSet(const GameObject* red) { return ArrowBand(ArrowAngle(red)) == 6; }
+bool YellowSet(const GameObject* yellow) { return ArrowBand(ArrowAngle(yellow)) == 7; }
+}  // namespace
+
+void Door051OpenCarDoor::Describe(TypeInfo<Door051OpenCarDoor>& t) {
+    t.Inherit<RoomScript>().Field("screw", &Door051OpenCarDoor::screw).Method("OpenCarDoor", &Door051OpenCarDoor::OpenCarDoor);
+}
+
+void Door051OpenCarDoor::OpenCarDoor() {
+    if (!enabled()) return;
+    Tutorial(2);
+    Play(&GameManager::sndTouch);
+    ShowRenderer(gameObject(), true);
+    if (screw) screw->SetActive(true);
+    EnableCollider(gameObject(), false);
+    SetEnabled(false);
+}
+
+void Door051Screw::Describe(TypeInfo<Door051Screw>& t) { t.Method("OnUp", &Door051Screw::OnUp); }
+
+void Door051Screw::OnUp() {
+    if (!enabled()) return;
+    SetSprite(gameObject(), "screw_iinventory");
+    SetEnabled(false);
+}
+
+void Door051Whell::Describe(TypeInfo<Door051Whell>& t) {
+    t.Inherit<RoomScript>().Field("field", &Door051Whell::field).Method("ShowField", &Door051Whell::ShowField);
+}
+
+void Door051Whell::ShowField() {
+    if (!UsingSelectedItem("Screw")) return;
+    ConsumeSelectedItem();
+    Tutorial(0);
+    Play(&GameManager::sndPushToInventory);
+    EnableCollider(gameObject(), false);
+    // The wheel shows its nut back in place.
+    SetSprite(gameObject(), "wheel_fixed");
+    if (!field) return;
+    Ref<Door051Whell> self(this);
+    tween::LocalMoveX(field.Get(), 0, 1).OnComplete([self] {
+        if (!self) return;
+        self->Tutorial(5);
+        self->Play(&GameManager::sndClick);
+    });
+}
+
+void Door051Controller::Describe(TypeInfo<Door051Controller>& t) {
+    t.Inherit<RoomScript>().Field("redArrow", &Door051Controller::redArrow).Field("yellowArrow", &Door051Controller::yellowArrow)
+        .Field("blueArrow", &Door051Controller::blueArrow).Field("carDoor", &Door051Controller::carDoor)
+        .Field("switchLeverRegion", &Door051Controller::switchLeverRegion).Field("guideMarks", &Door051Controller::guideMarks)
+        .Method("CheckArrow", &Door051Controller::CheckArrow).Method("HideField", &Door051Controller::HideField)
+        .Method("OpenThisDoor", &Door051Controller::OpenThisDoor).Method("Reset", &Door051Controller::Reset);
+}
+
+void Door051Controller::CheckArrow() {
+    if (!enabled()) return;
+    float red = ArrowAngle(redArrow.Get()), yellow = ArrowAngle(yellowArrow.Get()), blue = ArrowAngle(blueArrow.Get());
+    if (red > 260 && red < 280 && yellow > 305 && yellow < 325 && blue >= 0 && blue < 10) {
+        Tutorial(0);
+        HideField();
+    }
+}
+
+void Door051Controller::HideField() {
+    Play(&GameManager::sndPushToInventory);
+    SetEnabled(false);
+    Ref<Door051Controller> self(this);
+    tween::LocalMoveX(gameObject(), -5, 1).OnComplete([self] {
+        if (!self) return;
+        if (self->carDoor) self->carDoor->SetActive(false);
+        self->Play(&GameManager::sndTouch);
+        tween::Delay(self.Get(), 1).OnComplete([self] {
+            if (self) self->OpenThisDoor();
+        });
+    });
+}
+
+void Door051Controller::OpenThisDoor() {
+    if (switchLeverRegion) switchLeverRegion->transform().SetLocalPosition({0, 0, 0});
+    SolveRoom(controller.Get(), 51);
+}
+
+void Door051Controller::Reset() {
+    // A reset over a turn still running would leave that arrow between two marks: the arrows' colliders
+    // are off while any of them moves, and the reset waits for them.
+    auto* idle = redArrow ? redArrow->GetComponent<Collider2D>() : nullptr;
+    if (!enabled() || (idle && !idle->enabled())) return;
+    Tutorial(0);
+    for (const Ref<GameObject>& a : {redArrow, yellowArrow, blueArrow}) EnableCollider(a.Get(), false);
+    tween::LocalRotate(redArrow.Get(), {0, 0, 0}, 0.5f);
+    tween::LocalRotate(yellowArrow.Get(), {0, 0, 135}, 0.5f);
+    if (!blueArrow) return;
+    Ref<Door051Controller> self(this);
+    tween::LocalRotate(blueArrow.Get(), {0, 0, 90}, 0.5f).OnComplete([self] {
+        if (!self) return;
+        for (const Ref<GameObject>& a : {self->redArrow, self->yellowArrow, self->blueArrow}) EnableCollider(a.Get(), true);
+        self->Tutorial(5);
+        self->MarkNextArrow();
+    });
+}
+
+void Door051Controller::MarkNextArrow() {
+    bool redDone = RedSet(redArrow.Get()), yellowDone = YellowSet(yellowArrow.Get());
+    std::array<bool, 3> next{!redDone, redDone && !yellowDone, redDone && yellowDone};
+    for (size_t i = 0; i < guideMarks.size() && i < next.size(); ++i)
+        if (guideMarks[i]) guideMarks[i]->SetActive(next[i]);
+}
+
+void Door051Arrow::Describe(TypeInfo<Door051Arrow>& t) {
+    t.Inherit<RoomScript>().Field("arrows", &Door051Arrow::arrows).Field("obj", &Door051Arrow::obj)
+        .Field("arrowController", &Door051Arrow::arrowController).Method("Rotate", &Door051Arrow::Rotate);
+}
+
+void Door051Arrow::Start() {
+    RoomScript::Start();
+    rotation = transform().localEulerAngles();
+}
+
+void Door051Arrow::SetArrowColliders(bool on) {
+    for (const Ref<GameObject>& a : arrows) EnableCollider(a.Get(), on);
+}
+
+void Door051Arrow::Rotate() {
+    Tutorial(0);
+    SetArrowColliders(false);
+    Play(&GameManager::sndClick2);
+    rotation = transform().localEulerAngles();
+    // The turn tween counts from the angle in (-180, 180]: adding there keeps every turn at 45 degrees.
+    float to = FingerFollow::SignedAngle(rotation.z) + 45;
+    Ref<Door051Arrow> self(this);
+    tween::RotateZ(gameObject(), to, 0.5f).OnComplete([self] {
+        if (!self) return;
+        self->rotation = self->transform().localEulerAngles();
+        self->SetArrowColliders(true);
+        if (self->arrowController) self->arrowController->CheckArrow();
+        self->RunColourTutorial();
+        if (self->arrowController) self->arrowController->MarkNextArrow();
+    });
+}
+
+void Door051Arrow::RunColourTutorial() {
+    GameObject* o = obj.Get();
+    if (!o) return;
+    const std::string& name = gameObject()->name();
+    if (name == "RedArrow") {
+        if (auto* s = o->GetComponent<Door051Red>()) s->Tutorial();
+    } else if (name == "YellowArrow") {
+        if (auto* s = o->GetComponent<Door051Yellow>()) s->Tutorial();
+    } else if (name == "BlueArrow") {
+        if (auto* s = o->GetComponent<Door051Blue>()) s->Tutorial();
+    }
+}
+
+void Door051Red::Describe(TypeInfo<Door051Red>& t) {
+    t.Inherit<RoomScript>().Field("yellow", &Door051Red::yellow).Method("Tutorial", &Door051Red::Tutorial);
+}
+
+void Door051Red::Tutorial() { BandTutorial(controller.Get(), RedSet(gameObject()) ? yellow.Get() : gameObject()); }
+
+void Door051Yellow::Describe(TypeInfo<Door051Yellow>& t) {
+    t.Inherit<RoomScript>().Field("red", &Door051Yellow::red).Field("blue", &Door051Yellow::blue)
+        .Method("Tutorial", &Door051Yellow::Tutorial);
+}
+
+void Door051Yellow::Tutorial() {
+    if (!RedSet(red.Get())) {
+        RoomScript::Tutorial(13);
+        return;
+    }
+    BandTutorial(controller.Get(), YellowSet(gameObject()) ? blue.Get() : gameObject());
+}
+
+void Door051Blue::Describe(TypeInfo<Door051Blue>& t) {
+    t.Inherit<RoomScript>().Field("red", &Door051Blue::red).Field("yellow", &Door051Blue::yellow)
+        .Method("Tutorial", &Door051Blue::Tutorial);
+}
+
+void Door051Blue::Tutorial() {
+    if (!YellowSet(yellow.Get()) || !RedSet(red.Get())) {
+        RoomScript::Tutorial(13);
+        return;
+    }
+    BandTutorial(controller.Get(), gameObject(), /*zeroBandClears=*/true);
+}
+
+void Door051BtnController::Describe(TypeInfo<Door051BtnController>& t) {
+    t.Inherit<RoomScript>().Method("Tutorial", &Door051BtnController::Tutorial);
+}
+
+void Door051BtnController::Tutorial() {
+    int band = ArrowBand(ArrowAngle(gameObject()));
+    if (band >= 0) RoomScript::Tutorial(band == 7 ? 1 : band + 2);
+}
+
+void RegisterRooms051To055(TypeRegistry& r) {
+    r.Register<Door051OpenCarDoor>("Door051OpenCarDoor");
+    r.Register<Door051Screw>("Door051Screw");
+    r.Register<Door051Whell>("Door051Whell");
+    r.Register<Door051Controller>("Door051Controller");
+    r.Register<Door051Arrow>("Door051Arrow");
+    r.Register<Door051Red>("Door051Red");
+    r.Register<Door051Yellow>("Door051Yellow");
+    r.Register<Door051Blue>("Door051Blue");
+    r.Register<Door051BtnController>("Door051BtnController");
+}
+
+}  // namespace lumi

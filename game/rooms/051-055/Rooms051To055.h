@@ -1,0 +1,105 @@
+#pragma once
+// Rooms 51 to 55: a screw from the car opens a panel of three arrows turned to the marked angles, a box,
+// a hacksaw, a lock and two sliding wings, a generator with fuel and a fuse, a computer started from a
+// disk, and two dogs fed from a jar.
+#include <string>
+#include <vector>
+
+#include "game/behaviours/FingerFollow.h"
+#include "game/core/RoomScript.h"
+
+namespace lumi {
+
+// ---- Room 051: the screw from the car fits the wheel; the arrows are turned to the marks ----
+
+class Door051OpenCarDoor : public RoomScript {
+public:
+    Ref<GameObject> screw;
+    void OpenCarDoor();
+    static void Describe(TypeInfo<Door051OpenCarDoor>& t);
+};
+
+class Door051Screw : public Component {
+public:
+    void OnUp();
+    static void Describe(TypeInfo<Door051Screw>& t);
+};
+
+class Door051Whell : public RoomScript {
+public:
+    Ref<GameObject> field;
+    void ShowField();
+    static void Describe(TypeInfo<Door051Whell>& t);
+};
+
+class Door051Controller : public RoomScript {
+public:
+    Ref<GameObject> redArrow;
+    Ref<GameObject> yellowArrow;
+    Ref<GameObject> blueArrow;
+    Ref<GameObject> carDoor;
+    Ref<GameObject> switchLeverRegion;
+    // The guide's marks on the arrows, red, yellow and blue: only the arrow still to be set shows one.
+    std::vector<Ref<GameObject>> guideMarks;
+
+    void CheckArrow();
+    void HideField();
+    void OpenThisDoor();
+    void Reset();
+    void MarkNextArrow();
+    static void Describe(TypeInfo<Door051Controller>& t);
+};
+
+class Door051Arrow : public RoomScript {
+public:
+    std::vector<Ref<GameObject>> arrows;
+    Ref<GameObject> obj;
+    Ref<Door051Controller> arrowController;
+    Vec3 rotation;
+
+    void Rotate();
+    void Start() override;
+    static void Describe(TypeInfo<Door051Arrow>& t);
+
+private:
+    void SetArrowColliders(bool on);
+    void RunColourTutorial();
+};
+
+// The colour scripts sit on their own arrow and read its angle and the others'.
+class Door051Red : public RoomScript {
+public:
+    Ref<GameObject> yellow;
+    void Tutorial();
+    static void Describe(TypeInfo<Door051Red>& t);
+};
+
+class Door051Yellow : public RoomScript {
+public:
+    Ref<GameObject> red;
+    Ref<GameObject> blue;
+    void Tutorial();
+    static void Describe(TypeInfo<Door051Yellow>& t);
+};
+
+class Door051Blue : public RoomScript {
+public:
+    Ref<GameObject> red;
+    Ref<GameObject> yellow;
+    void Tutorial();
+    static void Describe(TypeInfo<Door051Blue>& t);
+};
+
+class Door051BtnController : public RoomScript {
+public:
+    void Tutorial();
+    static void Describe(TypeInfo<Door051BtnController>& t);
+};
+
+// The z angle of a turned part as the room reads it: world Euler, 0 up to, not including, 360.
+float ArrowAngle(const GameObject* o);
+// Which of the eight guide bands (0-10, 40-50, 80-100, 130-145, 170-190, 220-230, 260-280, 310-320,
+// ends included) holds the angle: 0 to 7, or -1 for none.
+int ArrowBand(float degrees);
+
+}  // namespace lumi
