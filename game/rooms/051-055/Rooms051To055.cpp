@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/collider.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/core/RoomHelpers.h"
 #include "game/inventory/PickedItem.h"
@@ -232,6 +233,87 @@ void Door051BtnController::Tutorial() {
     if (band >= 0) RoomScript::Tutorial(band == 7 ? 1 : band + 2);
 }
 
+// ---- Room 052 ----
+
+void Door052MoveBox::Describe(TypeInfo<Door052MoveBox>& t) { t.Inherit<FingerFollow>(); }
+
+FollowRules Door052MoveBox::Rules() const {
+    return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = -1.7f, .clampPosition = {-1.7f, -1.2f, 0},
+                               .endAt = -1.0f, .restAt = 1.3f, .restTime = 1});
+}
+
+void Door052MoveBox::OnCompleteStart() { EnableCollider(gameObject(), false); }
+
+void Door052MoveBox::OnTweenEnd() { SetTutorialState(controller.Get(), 2); }
+
+void Door052Lock::Describe(TypeInfo<Door052Lock>& t) {
+    t.Inherit<RoomScript>().Field("sparks", &Door052Lock::sparks).Method("HitLock", &Door052Lock::HitLock);
+}
+
+void Door052Lock::HitLock() {
+    if (!enabled() || !UsingSelectedItem("Hack")) return;
+    ConsumeSelectedItem();
+    EnableCollider(gameObject(), false);
+    Tutorial(0);
+    Play(&GameManager::sndBlow);
+    Puff(sparks.Get(), 16);
+    tween::LocalMoveY(gameObject(), -1.3f, 0.5f);
+    Ref<Door052Lock> self(this);
+    tween::Fade(GetComponent<SpriteRenderer>(), 0, 0.5f).OnComplete([self] {
+        if (!self) return;
+        self->gameObject()->SetActive(false);
+        self->Tutorial(4);
+    });
+    SetEnabled(false);
+}
+
+void Door052Controller::Describe(TypeInfo<Door052Controller>& t) {
+    t.Inherit<RoomScript>().Field("leftDoor", &Door052Controller::leftDoor).Field("rightDoor", &Door052Controller::rightDoor)
+        .Method("CheckDoors", &Door052Controller::CheckDoors);
+}
+
+void Door052Controller::CheckDoors() {
+    if (leftDoor && leftDoor->activeSelf()) {
+        Tutorial(4);
+        return;
+    }
+    Tutorial(5);
+    if (rightDoor && rightDoor->activeSelf()) return;
+    Tutorial(0);
+    SolveRoom(controller.Get(), 52);
+}
+
+void Door052SlideDoor::Describe(TypeInfo<Door052SlideDoor>& t) {
+    t.Inherit<FingerFollow>().Field("locker", &Door052SlideDoor::locker).Field("doorController", &Door052SlideDoor::doorController);
+}
+
+FollowRules Door052SlideDoor::Rules() const {
+    if (IsLeft())
+        return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = -0.39f, .clampPosition = {-0.39f, 0, 0},
+                                   .endAt = -1.2f, .restAt = -1.75f, .restTime = 1});
+    return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = 0.85f, .clampPosition = {0.85f, 0, 0},
+                               .endAt = 1.5f, .restAt = 2.1f, .restTime = 1});
+}
+
+void Door052SlideDoor::OnButtonDown() {
+    // Chained shut: the press is let go at once.
+    if (locker && locker->activeSelf()) {
+        ButtonRelease();
+        return;
+    }
+    if (gameManager) PlayOnce(gameManager->sndClick2);
+}
+
+void Door052SlideDoor::OnCompleteStart() {
+    isActive = true;
+    EnableCollider(gameObject(), false);
+}
+
+void Door052SlideDoor::OnTweenEnd() {
+    gameObject()->SetActive(false);
+    if (doorController) doorController->CheckDoors();
+}
+
 void RegisterRooms051To055(TypeRegistry& r) {
     r.Register<Door051OpenCarDoor>("Door051OpenCarDoor");
     r.Register<Door051Screw>("Door051Screw");
@@ -242,6 +324,10 @@ void RegisterRooms051To055(TypeRegistry& r) {
     r.Register<Door051Yellow>("Door051Yellow");
     r.Register<Door051Blue>("Door051Blue");
     r.Register<Door051BtnController>("Door051BtnController");
+    r.Register<Door052MoveBox>("Door052MoveBox");
+    r.Register<Door052Lock>("Door052Lock");
+    r.Register<Door052Controller>("Door052Controller");
+    r.Register<Door052SlideDoor>("Door052SlideDoor");
 }
 
 }  // namespace lumi

@@ -96,6 +96,50 @@ public:
     static void Describe(TypeInfo<Door051BtnController>& t);
 };
 
+// ---- Room 052: push the box off the hacksaw, cut the lock, slide both wings aside ----
+
+class Door052MoveBox : public FingerFollow {
+public:
+    static void Describe(TypeInfo<Door052MoveBox>& t);
+
+protected:
+    FollowRules Rules() const override;
+    void OnCompleteStart() override;
+    void OnTweenEnd() override;
+};
+
+class Door052Lock : public RoomScript {
+public:
+    Ref<GameObject> sparks;  // the cut's burst
+    void HitLock();
+    static void Describe(TypeInfo<Door052Lock>& t);
+};
+
+class Door052Controller : public RoomScript {
+public:
+    Ref<GameObject> leftDoor;
+    Ref<GameObject> rightDoor;
+    void CheckDoors();
+    static void Describe(TypeInfo<Door052Controller>& t);
+};
+
+class Door052SlideDoor : public FingerFollow {
+public:
+    Ref<GameObject> locker;
+    Ref<Door052Controller> doorController;
+    bool isActive = false;
+    static void Describe(TypeInfo<Door052SlideDoor>& t);
+
+protected:
+    FollowRules Rules() const override;
+    void OnButtonDown() override;
+    void OnCompleteStart() override;
+    void OnTweenEnd() override;
+
+private:
+    bool IsLeft() const { return gameObject()->name() == "Door"; }
+};
+
 // The z angle of a turned part as the room reads it: world Euler, 0 up to, not including, 360.
 float ArrowAngle(const GameObject* o);
 // Which of the eight guide bands (0-10, 40-50, 80-100, 130-145, 170-190, 220-230, 260-280, 310-320,
