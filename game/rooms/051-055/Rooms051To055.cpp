@@ -314,6 +314,80 @@ void Door052SlideDoor::OnTweenEnd() {
     if (doorController) doorController->CheckDoors();
 }
 
+// ---- Room 053 ----
+
+void Door053Power::Describe(TypeInfo<Door053Power>& t) {
+    t.Inherit<RoomScript>().Field("predItem", &Door053Power::predItem).Field("pred", &Door053Power::pred)
+        .Field("smoke", &Door053Power::smoke).Field("boxCover", &Door053Power::boxCover)
+        .Method("AddedFuel", &Door053Power::AddedFuel).Method("OpenThisDoor", &Door053Power::OpenThisDoor);
+}
+
+void Door053Power::AddedFuel() {
+    if (!enabled() || !DoorClosed()) return;
+    if (UsingSelectedItem("Jerrycan")) {
+        ConsumeSelectedItem();
+        Tutorial(5);
+        EnableCollider(boxCover.Get(), true);
+        Play(&GameManager::sndSnake);
+        EnableCollider(predItem.Get(), true);
+        return;
+    }
+    auto* fuse = pred ? pred->GetComponent<SpriteRenderer>() : nullptr;
+    if (!fuse || fuse->alpha() < 1) {
+        Play(&GameManager::sndDz);
+        return;
+    }
+    // Started once: a second tap while it runs up would open the door twice.
+    SetEnabled(false);
+    EnableCollider(gameObject(), false);
+    Tutorial(0);
+    Play(&GameManager::sndGenerator);
+    tween::ShakeScale(gameObject(), 0.5f, 0.04f);
+    auto* puff = smoke ? smoke->GetComponent<SpriteRenderer>() : nullptr;
+    if (!puff) return;
+    Ref<Door053Power> self(this);
+    tween::Fade(puff, 1, 0.5f).OnComplete([self] {
+        if (self) tween::Delay(self.Get(), 2.5f).OnComplete([self] {
+            if (self) self->OpenThisDoor();
+        });
+    });
+}
+
+void Door053Power::OpenThisDoor() { SolveRoom(controller.Get(), 53); }
+
+void Door053BoxCover::Describe(TypeInfo<Door053BoxCover>& t) {
+    t.Inherit<RoomScript>().Field("pred", &Door053BoxCover::pred).Method("RemoveCover", &Door053BoxCover::RemoveCover);
+}
+
+void Door053BoxCover::RemoveCover() {
+    if (!enabled()) return;
+    Tutorial(0);
+    Play(&GameManager::sndTouch);
+    SetEnabled(false);
+    Ref<Door053BoxCover> self(this);
+    tween::Fade(GetComponent<SpriteRenderer>(), 0, 0.5f).OnComplete([self] {
+        if (!self) return;
+        self->gameObject()->SetActive(false);
+        EnableCollider(self->pred.Get(), true);
+        self->Tutorial(4);
+    });
+}
+
+void Door053Pred::Describe(TypeInfo<Door053Pred>& t) { t.Inherit<RoomScript>().Method("AddedPred", &Door053Pred::AddedPred); }
+
+void Door053Pred::AddedPred() {
+    if (!enabled() || !UsingSelectedItem("PredItem")) return;
+    ConsumeSelectedItem();
+    Tutorial(0);
+    Play(&GameManager::sndTouch2);
+    EnableCollider(gameObject(), false);
+    SetEnabled(false);
+    Ref<Door053Pred> self(this);
+    tween::Fade(GetComponent<SpriteRenderer>(), 1, 0.3f).OnComplete([self] {
+        if (self) self->Tutorial(3);
+    });
+}
+
 void RegisterRooms051To055(TypeRegistry& r) {
     r.Register<Door051OpenCarDoor>("Door051OpenCarDoor");
     r.Register<Door051Screw>("Door051Screw");
@@ -328,6 +402,9 @@ void RegisterRooms051To055(TypeRegistry& r) {
     r.Register<Door052Lock>("Door052Lock");
     r.Register<Door052Controller>("Door052Controller");
     r.Register<Door052SlideDoor>("Door052SlideDoor");
+    r.Register<Door053Power>("Door053Power");
+    r.Register<Door053BoxCover>("Door053BoxCover");
+    r.Register<Door053Pred>("Door053Pred");
 }
 
 }  // namespace lumi

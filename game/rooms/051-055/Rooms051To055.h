@@ -140,6 +140,32 @@ private:
     bool IsLeft() const { return gameObject()->name() == "Door"; }
 };
 
+// ---- Room 053: fuel in the generator, the fuse box's cover off, the fuse in, the generator started ----
+
+class Door053Power : public RoomScript {
+public:
+    Ref<GameObject> predItem;
+    Ref<GameObject> pred;
+    Ref<GameObject> smoke;
+    Ref<GameObject> boxCover;
+    void AddedFuel();
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door053Power>& t);
+};
+
+class Door053BoxCover : public RoomScript {
+public:
+    Ref<GameObject> pred;
+    void RemoveCover();
+    static void Describe(TypeInfo<Door053BoxCover>& t);
+};
+
+class Door053Pred : public RoomScript {
+public:
+    void AddedPred();
+    static void Describe(TypeInfo<Door053Pred>& t);
+};
+
 // The z angle of a turned part as the room reads it: world Euler, 0 up to, not including, 360.
 float ArrowAngle(const GameObject* o);
 // Which of the eight guide bands (0-10, 40-50, 80-100, 130-145, 170-190, 220-230, 260-280, 310-320,
