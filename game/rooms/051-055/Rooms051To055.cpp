@@ -388,6 +388,86 @@ void Door053Pred::AddedPred() {
     });
 }
 
+// ---- Room 054 ----
+
+void Door054SlideBox::Describe(TypeInfo<Door054SlideBox>& t) { t.Inherit<FingerFollow>(); }
+
+FollowRules Door054SlideBox::Rules() const {
+    return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = 0.4f, .clampPosition = {0.4f, 0.45f, -0.5f}, .endAt = 0.5f});
+}
+
+void Door054SlideBox::Complete() {
+    SetTutorialState(controller.Get(), 0);
+    if (gameManager) PlayOnce(gameManager->sndPushToInventory);
+    tween::Scale(gameObject(), Vec3{0.9f, 0.9f, 0}, 0.5f);
+    Ref<Door054SlideBox> self(this);
+    tween::LocalMove(gameObject(), {1.28f, 0.21f, -1}, 0.5f).OnComplete([self] {
+        if (self) SetTutorialState(self->controller.Get(), 2);
+    });
+    EnableCollider(gameObject(), false);
+    SetEnabled(false);
+}
+
+void Door054Computer::Describe(TypeInfo<Door054Computer>& t) {
+    t.Inherit<RoomScript>().Field("monitors", &Door054Computer::monitors).Field("monitor1", &Door054Computer::monitor1)
+        .Field("openButton", &Door054Computer::openButton).Field("switchLevelRegion", &Door054Computer::switchLevelRegion)
+        .Method("AddedDisk", &Door054Computer::AddedDisk).Method("PressOpenButton", &Door054Computer::PressOpenButton)
+        .Method("Delay", &Door054Computer::Delay).Method("OpenThisDoor", &Door054Computer::OpenThisDoor);
+}
+
+void Door054Computer::Start() {
+    RoomScript::Start();
+    if (!monitors) return;
+    startScale = monitors->transform().localScale();
+    startPosition = monitors->transform().localPosition();
+    RasteriseForCloseUp(monitors.Get());
+}
+
+void Door054Computer::AddedDisk() {
+    if (!UsingSelectedItem("Disk")) return;
+    ConsumeSelectedItem();
+    Tutorial(0);
+    Play(&GameManager::sndPushToInventory);
+    EnableCollider(gameObject(), false);
+    if (!monitors) return;
+    monitors->SetActive(true);
+    tween::Scale(monitors.Get(), Vec3{1, 1, 0}, 1);
+    Ref<Door054Computer> self(this);
+    tween::LocalMove(monitors.Get(), {0, 0, -2}, 1).OnComplete([self] {
+        if (!self) return;
+        EnableCollider(self->openButton.Get(), true);
+        self->Tutorial(5);
+    });
+}
+
+void Door054Computer::PressOpenButton() {
+    if (!monitors || !monitors->activeSelf()) return;
+    // Pressed once: a second press would start a second way back.
+    EnableCollider(openButton.Get(), false);
+    Tutorial(0);
+    Play(&GameManager::sndClick2);
+    SetSprite(monitor1.Get(), "monitor_2");
+    Invoke("Delay", 1);
+}
+
+void Door054Computer::Delay() {
+    Play(&GameManager::sndPushToInventory);
+    if (!monitors) return;
+    tween::Scale(monitors.Get(), startScale, 0.5f);
+    Ref<Door054Computer> self(this);
+    tween::LocalMove(monitors.Get(), startPosition, 0.5f).OnComplete([self] {
+        if (!self) return;
+        self->monitors->SetActive(false);
+        self->gameObject()->SetActive(false);
+        self->OpenThisDoor();
+    });
+}
+
+void Door054Computer::OpenThisDoor() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0.8f, -2});
+    SolveRoom(controller.Get(), 54);
+}
+
 void RegisterRooms051To055(TypeRegistry& r) {
     r.Register<Door051OpenCarDoor>("Door051OpenCarDoor");
     r.Register<Door051Screw>("Door051Screw");
@@ -405,6 +485,8 @@ void RegisterRooms051To055(TypeRegistry& r) {
     r.Register<Door053Power>("Door053Power");
     r.Register<Door053BoxCover>("Door053BoxCover");
     r.Register<Door053Pred>("Door053Pred");
+    r.Register<Door054SlideBox>("Door054SlideBox");
+    r.Register<Door054Computer>("Door054Computer");
 }
 
 }  // namespace lumi

@@ -166,6 +166,37 @@ public:
     static void Describe(TypeInfo<Door053Pred>& t);
 };
 
+// ---- Room 054: the box off the disk, the disk into the door's computer, the open button on its screen ----
+
+class Door054SlideBox : public FingerFollow {
+public:
+    static void Describe(TypeInfo<Door054SlideBox>& t);
+
+protected:
+    FollowRules Rules() const override;
+    // It does not rest on its axis: it shrinks back onto the shelf's far end.
+    void Complete() override;
+};
+
+class Door054Computer : public RoomScript {
+public:
+    Ref<GameObject> monitors;
+    Ref<GameObject> monitor1;
+    Ref<GameObject> openButton;  // on the close-up; it takes a tap once the close-up is up
+    Ref<GameObject> switchLevelRegion;
+
+    void AddedDisk();
+    void PressOpenButton();
+    void Delay();
+    void OpenThisDoor();
+    void Start() override;
+    static void Describe(TypeInfo<Door054Computer>& t);
+
+private:
+    Vec3 startScale{1, 1, 1};
+    Vec3 startPosition;
+};
+
 // The z angle of a turned part as the room reads it: world Euler, 0 up to, not including, 360.
 float ArrowAngle(const GameObject* o);
 // Which of the eight guide bands (0-10, 40-50, 80-100, 130-145, 170-190, 220-230, 260-280, 310-320,
