@@ -468,6 +468,73 @@ void Door054Computer::OpenThisDoor() {
     SolveRoom(controller.Get(), 54);
 }
 
+// ---- Room 055 ----
+
+void Door055Dogs::Describe(TypeInfo<Door055Dogs>& t) {
+    t.Inherit<RoomScript>().Field("plate", &Door055Dogs::plate).Field("knife", &Door055Dogs::knife).Field("jar", &Door055Dogs::jar)
+        .Field("switchLevelRegion", &Door055Dogs::switchLevelRegion)
+        .Method("AddedPlate", &Door055Dogs::AddedPlate).Method("OpenThisDoor", &Door055Dogs::OpenThisDoor);
+}
+
+void Door055Dogs::AddedPlate() {
+    if (!DoorClosed()) return;
+    if (UsingSelectedItem("PlateItem")) {
+        ConsumeSelectedItem();
+        Tutorial(4);
+        if (plate) plate->SetActive(true);
+        Play(&GameManager::sndTouch);
+        EnableCollider(knife.Get(), true);
+        EnableCollider(jar.Get(), true);
+        return;
+    }
+    if (UsingSelectedItem("Jar")) {
+        ConsumeSelectedItem();
+        Tutorial(0);
+        Play(&GameManager::sndTouch);
+        SetSprite(plate.Get(), "plate-with-food");
+        SetSprite(gameObject(), "dogs2");
+        EnableCollider(gameObject(), false);
+        OpenThisDoor();
+        return;
+    }
+    Play(&GameManager::sndRoar);
+    tween::ShakeScale(gameObject(), 0.3f, 0.06f);
+}
+
+void Door055Dogs::OpenThisDoor() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.08f, 0.5f, 0});
+    SolveRoom(controller.Get(), 55);
+}
+
+void Door055Jar::Describe(TypeInfo<Door055Jar>& t) {
+    t.Inherit<RoomScript>().Method("OnDown", &Door055Jar::OnDown).Method("OpenJar", &Door055Jar::OpenJar);
+}
+
+void Door055Jar::OnDown() {
+    if (!enabled()) return;
+    // Taken only with the knife in hand: a press with the knife that was let go elsewhere must not leave
+    // the jar takeable, closed, for a later tap without it.
+    if (auto* item = GetComponent<PickedItem>()) item->SetEnabled(UsingSelectedItem("Knife") != nullptr);
+}
+
+void Door055Jar::OpenJar() {
+    if (!enabled() || !UsingSelectedItem("Knife")) return;
+    ConsumeSelectedItem();
+    SetSprite(gameObject(), "jar_open");
+    Play(&GameManager::sndBeep);
+    // Its own click may have come first and sent it off already; a second click then does nothing.
+    if (auto* item = GetComponent<PickedItem>()) item->Click();
+    SetEnabled(false);
+}
+
+void Door055PlateItem::Describe(TypeInfo<Door055PlateItem>& t) { t.Method("OnUp", &Door055PlateItem::OnUp); }
+
+void Door055PlateItem::OnUp() {
+    if (!enabled()) return;
+    SetSprite(gameObject(), "plate");
+    SetEnabled(false);
+}
+
 void RegisterRooms051To055(TypeRegistry& r) {
     r.Register<Door051OpenCarDoor>("Door051OpenCarDoor");
     r.Register<Door051Screw>("Door051Screw");
@@ -487,6 +554,9 @@ void RegisterRooms051To055(TypeRegistry& r) {
     r.Register<Door053Pred>("Door053Pred");
     r.Register<Door054SlideBox>("Door054SlideBox");
     r.Register<Door054Computer>("Door054Computer");
+    r.Register<Door055Dogs>("Door055Dogs");
+    r.Register<Door055Jar>("Door055Jar");
+    r.Register<Door055PlateItem>("Door055PlateItem");
 }
 
 }  // namespace lumi

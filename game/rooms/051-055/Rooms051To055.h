@@ -197,6 +197,33 @@ private:
     Vec3 startPosition;
 };
 
+// ---- Room 055: a plate for the dogs, the knife opens the jar, the jar's food on the plate ----
+
+class Door055Dogs : public RoomScript {
+public:
+    Ref<GameObject> plate;
+    Ref<GameObject> knife;
+    Ref<GameObject> jar;
+    Ref<GameObject> switchLevelRegion;
+
+    void AddedPlate();
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door055Dogs>& t);
+};
+
+class Door055Jar : public RoomScript {
+public:
+    void OnDown();
+    void OpenJar();
+    static void Describe(TypeInfo<Door055Jar>& t);
+};
+
+class Door055PlateItem : public Component {
+public:
+    void OnUp();
+    static void Describe(TypeInfo<Door055PlateItem>& t);
+};
+
 // The z angle of a turned part as the room reads it: world Euler, 0 up to, not including, 360.
 float ArrowAngle(const GameObject* o);
 // Which of the eight guide bands (0-10, 40-50, 80-100, 130-145, 170-190, 220-230, 260-280, 310-320,
