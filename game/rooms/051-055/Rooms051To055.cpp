@@ -18,8 +18,10 @@ float ArrowAngle(const GameObject* o) {
     if (!o) return 0;
     float a = std::fmod(o->transform().eulerAngles().z, 360.0f);
     if (a < 0) a += 360;
-    // A turn that ends on 0 may read back a hair under 360.
-    return a > 360 - 1e-3f ? 0 : a;
+    // The world angle comes back through a rotation and may miss a whole degree by a hair (10 reading
+    // 9.99999, 0 reading 359.99999): read it to a thousandth of a degree.
+    a = std::round(a * 1000) / 1000;
+    return a >= 360 ? a - 360 : a;
 }
 
 int ArrowBand(float degrees) {
