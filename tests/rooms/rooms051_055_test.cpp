@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/animation/animator.h"
+#include "game/behaviours/TutorialGuide.h"
 #include "game/rooms/051-055/Rooms051To055.h"
 #include "tests/rooms/game_script.h"
 
@@ -88,6 +89,28 @@ TEST_F(Room051, EachColourPointsTheGuideAtTheArrowStillToSet) {
         if (colour == "yellow") arrows_[1]->GetComponent<Door051Yellow>()->Tutorial();
         if (colour == "blue") arrows_[2]->GetComponent<Door051Blue>()->Tutorial();
         EXPECT_EQ(Guide(), c.guide);
+    }
+}
+
+// Steps 5 to 12 name only an angle: the guide's hand goes to the mark on the first arrow not yet set.
+TEST_F(Room051, TheGuideMarksTheFirstArrowNotYetSet) {
+    struct Case {
+        float red, yellow, blue;
+        int guide;
+        const char* mark;
+    } cases[] = {{0, 135, 90, 5, "RedMark"}, {270, 135, 90, 8, "YellowMark"}, {270, 315, 90, 7, "BlueMark"},
+                 {225, 315, 90, 10, "RedMark"}};
+    auto* guide = GameScript::InRoom("Tutorial")->GetComponent<TutorialGuide>();
+    ASSERT_TRUE(guide);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mark);
+        Set(c.red, c.yellow, c.blue);
+        controller_->MarkNextArrow();
+        SetGuide(c.guide);
+        GameObject* target = guide->StepTarget();
+        ASSERT_TRUE(target);
+        EXPECT_EQ(target->name(), c.mark);
+        EXPECT_TRUE(target->activeInHierarchy());
     }
 }
 
