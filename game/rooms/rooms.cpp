@@ -13,6 +13,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms036To040(r);
     RegisterRooms041To045(r);
     RegisterRooms046To050(r);
+    RegisterRooms051To055(r);
 }
 
 }  // namespace lumi

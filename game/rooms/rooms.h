@@ -15,5 +15,6 @@ void RegisterRooms031To035(TypeRegistry& r);
 void RegisterRooms036To040(TypeRegistry& r);
 void RegisterRooms041To045(TypeRegistry& r);
 void RegisterRooms046To050(TypeRegistry& r);
+void RegisterRooms051To055(TypeRegistry& r);
 
 }  // namespace lumi
