@@ -61,6 +61,9 @@ void Collider2D::Awake() {
 void Collider2D::OnDestroy() {}
 
 bool Collider2D::ContainsWorld(Vec3 world) const {
+    // Scaled to nothing it covers nothing (the inverse would map every point onto its centre).
+    Vec3 scale = transform().lossyScale();
+    if (scale.x == 0 || scale.y == 0) return false;
     Vec3 l = transform().InverseTransformPoint(world);
     Vec2 p{l.x - offset.x, l.y - offset.y};
     switch (shape) {

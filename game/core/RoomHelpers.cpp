@@ -1,5 +1,6 @@
 #include "game/core/RoomHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -26,6 +27,12 @@ void ShowRenderer(GameObject* o, bool on) {
 
 void SetSprite(GameObject* o, const std::string& sprite) {
     if (auto* s = o ? o->GetComponent<SpriteRenderer>() : nullptr) s->SetSprite(sprite);
+}
+
+int SpriteId(const SpriteRenderer* s) {
+    if (!s) return -1;
+    auto at = std::find(s->collection.begin(), s->collection.end(), s->sprite);
+    return at == s->collection.end() ? -1 : static_cast<int>(at - s->collection.begin());
 }
 
 bool AddTouchRub(float& total) {

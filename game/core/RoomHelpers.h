@@ -7,9 +7,13 @@
 
 namespace lumi {
 
+class SpriteRenderer;
+
 void EnableCollider(GameObject* o, bool on);
 void ShowRenderer(GameObject* o, bool on);
 void SetSprite(GameObject* o, const std::string& sprite);
+// The id of the sprite shown in the renderer's sprite collection; -1 when it is not there.
+int SpriteId(const SpriteRenderer* s);
 // A close-up that starts as a thumbnail is read at full size (scale 1): rasterise its sprites, and its
 // children's, for that size rather than the thumbnail's.
 void RasteriseForCloseUp(GameObject* closeUp);

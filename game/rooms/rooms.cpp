@@ -14,6 +14,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms041To045(r);
     RegisterRooms046To050(r);
     RegisterRooms051To055(r);
+    RegisterRooms056To060(r);
 }
 
 }  // namespace lumi

@@ -16,5 +16,6 @@ void RegisterRooms036To040(TypeRegistry& r);
 void RegisterRooms041To045(TypeRegistry& r);
 void RegisterRooms046To050(TypeRegistry& r);
 void RegisterRooms051To055(TypeRegistry& r);
+void RegisterRooms056To060(TypeRegistry& r);
 
 }  // namespace lumi

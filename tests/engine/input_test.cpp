@@ -159,6 +159,13 @@ TEST(HitTest, ATapReachesTheTopmostLiveCollider) {
              s.Button("B", {0, 0, 0})->SetParent(view, false);
          },
          "B.click"},
+        {"shrunk to nothing (a bubble put away by scaling it to 0) skipped",
+         [](Screen& s) {
+             s.Button("A", {3, 0, 0});  // away from the tap: only B could take it
+             s.Button("B", {3, 0, -1})->transform().SetLocalScale({0, 0, 1});
+             s.Button("C", {0, 0, 0});
+         },
+         "C.click"},
         {"rotated and scaled box",
          [](Screen& s) {
              s.Button("A", {0, 0, 0});

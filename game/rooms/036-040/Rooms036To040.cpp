@@ -144,11 +144,7 @@ void Door037Controller::Describe(TypeInfo<Door037Controller>& t) {
         .Method("CheckSymbol", &Door037Controller::CheckSymbol).Method("OpenThisDoor", &Door037Controller::OpenThisDoor);
 }
 
-int Door037Controller::SpriteId(const SpriteRenderer* tile) {
-    if (!tile) return -1;
-    auto at = std::find(tile->collection.begin(), tile->collection.end(), tile->sprite);
-    return at == tile->collection.end() ? -1 : static_cast<int>(at - tile->collection.begin());
-}
+int Door037Controller::SpriteId(const SpriteRenderer* tile) { return lumi::SpriteId(tile); }
 
 void Door037Controller::CheckSymbol() {
     // The ids each tile must show, in tile order; the guide points at the first tile still wrong.

@@ -224,14 +224,6 @@ void Door048Button::Describe(TypeInfo<Door048Button>& t) {
         .Method("OpenThisDoor", &Door048Button::OpenThisDoor);
 }
 
-namespace {
-int SpriteId(const SpriteRenderer* s) {
-    if (!s) return -1;
-    auto it = std::find(s->collection.begin(), s->collection.end(), s->sprite);
-    return it == s->collection.end() ? -1 : static_cast<int>(it - s->collection.begin());
-}
-}  // namespace
-
 void Door048Button::ShowSparks(bool on, bool all) {
     for (size_t i = 0; i < sparkles.size(); ++i) {
         if (!sparkles[i] || (!all && i == 1)) continue;
