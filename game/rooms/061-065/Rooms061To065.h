@@ -1,0 +1,62 @@
+#pragma once
+// Rooms 61 to 65: a stool, a lever bar and a ceiling ladder; a power switch, a lamp and a cable; a
+// water dispenser and a thirsty man with a map; a glass case, an axe, a tool box and chains; a mop that
+// frees a hanging ladder.
+#include "game/behaviours/FingerFollow.h"
+#include "game/core/RoomScript.h"
+
+namespace lumi {
+
+// ---- Room 061: stand on the stool, fetch the bar, lever the hatch open, pull the ladder down ----
+
+class Door061StoolItem : public Component {
+public:
+    void OnUp();
+    static void Describe(TypeInfo<Door061StoolItem>& t);
+};
+
+class Door061Stool : public RoomScript {
+public:
+    Ref<GameObject> scrapItem;  // the lever bar up on the shelf, out of reach until the stool stands
+    void AddedStool();
+    static void Describe(TypeInfo<Door061Stool>& t);
+};
+
+class Door061Scrap : public FingerFollow {
+public:
+    Ref<GameObject> scrap;  // the bar shown in the lock
+    Ref<GameObject> chain;
+    Ref<GameObject> ceilingDoor;
+    Ref<GameObject> stairItem;  // the folded ladder behind the hatch
+
+    void AddedScrap();
+    static void Describe(TypeInfo<Door061Scrap>& t);
+
+protected:
+    FollowRules Rules() const override;
+    void ApplyClamp() override;
+    bool ReachedEnd() const override;
+    void OnButtonDown() override;
+    void Complete() override;
+
+private:
+    // The lock's local z angle read as a dial, in [0, 360).
+    float Dial() const;
+    void HatchOpened();
+};
+
+class Door061Stair : public FingerFollow {
+public:
+    Ref<GameObject> stair;  // the unfolded ladder
+    Ref<GameObject> switchLevelRegion;
+
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door061Stair>& t);
+
+protected:
+    FollowRules Rules() const override;
+    void OnButtonDown() override;
+    void Complete() override;
+};
+
+}  // namespace lumi
