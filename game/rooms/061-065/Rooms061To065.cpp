@@ -1,6 +1,9 @@
 #include "game/rooms/061-065/Rooms061To065.h"
 
+#include <cmath>
+
 #include "engine/physics/collider.h"
+#include "game/inventory/InventoryController.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/core/RoomHelpers.h"
@@ -120,11 +123,187 @@ void Door061Stair::OpenThisDoor() {
     SolveRoom(controller.Get(), 61);
 }
 
+// ---- Room 062 ----
+
+void Door062SlideBox::Describe(TypeInfo<Door062SlideBox>& t) {
+    t.Inherit<FingerFollow>().Field("knife", &Door062SlideBox::knife);
+}
+
+// It only goes left: held at -2.4, pushed past -2.7 it slides off and shows the knife behind it.
+FollowRules Door062SlideBox::Rules() const {
+    Vec3 p = transform().localPosition();
+    return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = -2.4f, .clampPosition = {-2.4f, p.y, p.z},
+                               .endAt = -2.7f, .restAt = -3.2f});
+}
+
+void Door062SlideBox::OnCompleteStart() { EnableCollider(knife.Get(), true); }
+
+void Door062SlideBox::OnTweenEnd() {
+    SetTutorialState(controller.Get(), 2);
+    gameObject()->SetActive(false);
+}
+
+void Door062Switcher::Describe(TypeInfo<Door062Switcher>& t) {
+    t.Inherit<RoomScript>().Field("light", &Door062Switcher::light).Field("sparkle", &Door062Switcher::sparkle)
+        .Field("lamp", &Door062Switcher::lamp).Field("red", &Door062Switcher::red).Field("box", &Door062Switcher::box)
+        .Field("knife", &Door062Switcher::knife).Field("cable", &Door062Switcher::cable).Field("i", &Door062Switcher::i)
+        .Field("isActive", &Door062Switcher::isActive)
+        .Method("Switch", &Door062Switcher::Switch).Method("OpenThisDoor", &Door062Switcher::OpenThisDoor);
+}
+
+namespace {
+SpriteRenderer* Renderer(GameObject* o) { return o ? o->GetComponent<SpriteRenderer>() : nullptr; }
+bool RendererOn(GameObject* o) {
+    auto* s = Renderer(o);
+    return s && s->enabled();
+}
+int SpriteIdOf(GameObject* o) {
+    auto* s = Renderer(o);
+    return s ? s->spriteId() : -1;
+}
+// Not yet picked up. Read from the item's own state rather than from its scale, which in the bar can
+// come out at 1 too for an item about the cell's size.
+bool StillInRoom(GameObject* item) {
+    auto* picked = item ? item->GetComponent<PickedItem>() : nullptr;
+    return picked && picked->currentState == PickedItem::STATE_ON_SCENE;
+}
+void SetActive(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+}  // namespace
+
+void Door062Switcher::Switch() {
+    Play(&GameManager::sndClick2);
+    if (i == 1) {
+        SwitchOff();
+    } else {
+        SwitchOn();
+    }
+}
+
+void Door062Switcher::SwitchOff() {
+    if (!RendererOn(lamp.Get())) {
+        Tutorial(4);
+    } else if (SpriteIdOf(lamp.Get()) == BARE_WIRE) {
+        SetActive(sparkle.Get(), false);
+        Tutorial(StillInRoom(cable.Get()) ? 6 : 4);
+    } else {
+        SetActive(light.Get(), false);
+        bool boxThere = box && box->activeSelf();
+        Tutorial(boxThere ? 1 : StillInRoom(knife.Get()) ? 3 : 4);
+    }
+    isActive = false;
+    i = 2;
+    SetSprite(gameObject(), "switch_off");
+}
+
+void Door062Switcher::SwitchOn() {
+    int id = SpriteIdOf(lamp.Get());
+    if (RendererOn(lamp.Get())) {
+        if (id == BARE_WIRE) {
+            SetActive(sparkle.Get(), true);
+            Puff(sparkle.Get(), 12);
+        } else if (id == CONNECTED) {
+            SetSprite(red.Get(), "green");
+            EnableCollider(gameObject(), false);
+            Tutorial(0);
+            Invoke("OpenThisDoor", 1);
+            SetEnabled(false);
+        } else {
+            SetActive(light.Get(), true);
+        }
+    }
+    if (!(RendererOn(lamp.Get()) && id == CONNECTED)) Tutorial(2);
+    isActive = true;
+    i = 1;
+    SetSprite(gameObject(), "switch_on");
+}
+
+void Door062Switcher::OpenThisDoor() { SolveRoom(controller.Get(), 62); }
+
+void Door062Lamp::Describe(TypeInfo<Door062Lamp>& t) {
+    t.Inherit<RoomScript>().Field("switcher", &Door062Lamp::switcher).Field("cabel", &Door062Lamp::cabel)
+        .Field("light", &Door062Lamp::light).Method("ClickLamp", &Door062Lamp::ClickLamp);
+}
+
+void Door062Lamp::ClickLamp() {
+    if (!DoorClosed() || !gameManager || !gameManager->inventoryController) return;
+    PickedItem* item = gameManager->inventoryController->GetActiveItem();
+    if (!item || !enabled()) return;
+    bool powerOff = switcher && !switcher->isActive;
+    if (item->name() == "Knife" && powerOff && !(light && light->activeSelf()) && RendererOn(gameObject())) {
+        // First cut: the lamp comes out.
+        item->Deselect();
+        Tutorial(4);
+        Play(&GameManager::sndTouch);
+        ShowRenderer(gameObject(), false);
+    } else if (item->name() == "Knife" && powerOff) {
+        // Second cut: the bare wire, ready for the cable.
+        ConsumeSelectedItem();
+        SetSprite(gameObject(), "provod_1");
+        Tutorial(6);
+        Play(&GameManager::sndTouch);
+        ShowRenderer(gameObject(), true);
+        EnableCollider(cabel.Get(), true);
+        if (auto* c = GetComponent<Door062Cabel>()) c->SetEnabled(true);
+        SetEnabled(false);
+    } else {
+        Play(&GameManager::sndDz);
+    }
+}
+
+void Door062Cabel::Describe(TypeInfo<Door062Cabel>& t) {
+    t.Inherit<RoomScript>().Field("wire1", &Door062Cabel::wire1).Field("dot", &Door062Cabel::dot)
+        .Field("red", &Door062Cabel::red).Field("switcher", &Door062Cabel::switcher)
+        .Method("OnDown", &Door062Cabel::OnDown).Method("OnRelease", &Door062Cabel::OnRelease);
+}
+
+void Door062Cabel::OnDown() {
+    PickedItem* item = UsingSelectedItem("Cabel");
+    if (!item || (switcher && switcher->isActive)) return;
+    ShowRenderer(gameObject(), false);
+    Play(&GameManager::sndTouch);
+    item->Deselect();
+    auto* lamp = GetComponent<Door062Lamp>();
+    if (lamp && lamp->enabled()) return;
+    Tutorial(7);
+    SetActive(wire1.Get(), true);
+    isUsed = true;
+}
+
+void Door062Cabel::Update() {
+    if (!isUsed || !wire1) return;
+    PointAtPointer(wire1.Get(), 90, mousePosition, angle);
+    Vec3 from = wire1->transform().position();
+    wire1->transform().SetLocalScale({1, std::hypot(mousePosition.x - from.x, mousePosition.y - from.y), 1});
+    if (!dot || !red) return;
+    Vec3 end = dot->transform().position(), socket = red->transform().position();
+    if (std::hypot(end.x - socket.x, end.y - socket.y) >= 0.5f) return;
+    OnRelease();
+    if (gameManager && gameManager->inventoryController) gameManager->inventoryController->CleanUp();
+    Tutorial(2);
+    EnableCollider(gameObject(), false);
+    SetSprite(gameObject(), "cabel_1");
+    ShowRenderer(gameObject(), true);
+    Play(&GameManager::sndTouch2);
+}
+
+void Door062Cabel::OnRelease() {
+    if (!isUsed) return;
+    SetActive(wire1.Get(), false);
+    isUsed = false;
+    if (SpriteIdOf(gameObject()) != Door062Switcher::CONNECTED) Tutorial(4);
+}
+
 void RegisterRooms061To065(TypeRegistry& r) {
     r.Register<Door061StoolItem>("Door061StoolItem");
     r.Register<Door061Stool>("Door061Stool");
     r.Register<Door061Scrap>("Door061Scrap");
     r.Register<Door061Stair>("Door061Stair");
+    r.Register<Door062SlideBox>("Door062SlideBox");
+    r.Register<Door062Switcher>("Door062Switcher");
+    r.Register<Door062Lamp>("Door062Lamp");
+    r.Register<Door062Cabel>("Door062Cabel");
 }
 
 }  // namespace lumi

@@ -59,4 +59,66 @@ protected:
     void Complete() override;
 };
 
+// ---- Room 062: power off, box aside, lamp cut out, cable drawn to the socket, power on ----
+
+class Door062SlideBox : public FingerFollow {
+public:
+    Ref<GameObject> knife;
+    static void Describe(TypeInfo<Door062SlideBox>& t);
+
+protected:
+    FollowRules Rules() const override;
+    void OnCompleteStart() override;
+    void OnTweenEnd() override;
+};
+
+class Door062Switcher : public RoomScript {
+public:
+    Ref<GameObject> light;  // the lamp's glow
+    Ref<GameObject> sparkle;
+    Ref<GameObject> lamp;
+    Ref<GameObject> red;  // the socket's indicator
+    Ref<GameObject> box;
+    Ref<GameObject> knife;
+    Ref<GameObject> cable;
+    int i = 1;             // 1: the next tap switches off, 2: on
+    bool isActive = true;  // the power is on
+
+    // The lamp's sprite ids: the bare wire and the cable plugged in.
+    static constexpr int BARE_WIRE = 5, CONNECTED = 6;
+
+    void Switch();
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door062Switcher>& t);
+
+private:
+    void SwitchOff();
+    void SwitchOn();
+};
+
+class Door062Lamp : public RoomScript {
+public:
+    Ref<Door062Switcher> switcher;
+    Ref<GameObject> cabel;
+    Ref<GameObject> light;
+    void ClickLamp();
+    static void Describe(TypeInfo<Door062Lamp>& t);
+};
+
+class Door062Cabel : public RoomScript {
+public:
+    Ref<GameObject> wire1;  // stretched from the lamp to the finger
+    Ref<GameObject> dot;    // the wire's end
+    Ref<GameObject> red;    // the socket
+    Ref<Door062Switcher> switcher;
+    float angle = 0;
+    Vec3 mousePosition;
+    bool isUsed = false;
+
+    void OnDown();
+    void OnRelease();
+    void Update() override;
+    static void Describe(TypeInfo<Door062Cabel>& t);
+};
+
 }  // namespace lumi
