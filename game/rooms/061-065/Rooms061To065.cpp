@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "engine/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "game/inventory/InventoryController.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
@@ -295,6 +298,130 @@ void Door062Cabel::OnRelease() {
     if (SpriteIdOf(gameObject()) != Door062Switcher::CONNECTED) Tutorial(4);
 }
 
+// ---- Room 063 ----
+
+namespace {
+Vec2 PointerInWorld(float z) {
+    const Camera& cam = Engine::Current()->worldCamera();
+    Vec2 pointer = Input::Get().mousePosition();
+    Vec3 w = cam.ScreenToWorldPoint({pointer.x, pointer.y, z - cam.z()});
+    return {w.x, w.y};
+}
+}  // namespace
+
+void Door063WaterMachine::Describe(TypeInfo<Door063WaterMachine>& t) {
+    t.Inherit<RoomScript>().Field("water", &Door063WaterMachine::water)
+        .Method("OnDown", &Door063WaterMachine::OnDown).Method("OnRelease", &Door063WaterMachine::OnRelease);
+}
+
+void Door063WaterMachine::OnDown() {
+    Play(&GameManager::sndClick);
+    prePos = PointerInWorld(transform().position().z);
+    isUsed = true;
+}
+
+void Door063WaterMachine::OnRelease() { isUsed = false; }
+
+// A swipe of more than half a unit across it rocks it; the second rock lets the water out.
+void Door063WaterMachine::Update() {
+    if (!isUsed) return;
+    Vec2 at = PointerInWorld(transform().position().z);
+    if (std::hypot(at.x - prePos.x, at.y - prePos.y) <= 0.5f) return;
+    Tutorial(0);
+    Play(&GameManager::sndBeep);
+    isUsed = false;
+    ++i;
+    EnableCollider(gameObject(), false);
+    Ref<Door063WaterMachine> self(this);
+    tween::RotateZ(gameObject(), 3, 0.2f).OnComplete([self] {
+        if (!self) return;
+        self->Play(&GameManager::sndBeep);
+        tween::RotateZ(self->gameObject(), 0, 0.2f).OnComplete([self] {
+            if (self) self->Rocked();
+        });
+    });
+}
+
+void Door063WaterMachine::Rocked() {
+    if (i < 2) {
+        EnableCollider(gameObject(), true);
+        Tutorial(1);
+        return;
+    }
+    Play(&GameManager::sndTouch);
+    if (water) water->SetActive(true);
+    Tutorial(2);
+    SetEnabled(false);
+    EnableCollider(gameObject(), false);
+}
+
+void Door063Glass::Describe(TypeInfo<Door063Glass>& t) {
+    t.Inherit<RoomScript>().Method("PressGlass", &Door063Glass::PressGlass);
+}
+
+void Door063Glass::PressGlass() {
+    if (!enabled() || !UsingSelectedItem("Water")) return;
+    Play(&GameManager::sndClick2);
+    ConsumeSelectedItem();
+    SetSprite(gameObject(), "glass_full");
+    if (auto* item = GetComponent<PickedItem>()) item->SetEnabled(true);
+    SetEnabled(false);
+}
+
+void Door063Men::Describe(TypeInfo<Door063Men>& t) {
+    t.Inherit<RoomScript>().Field("map", &Door063Men::map).Field("dialog", &Door063Men::dialog)
+        .Method("TakeWater", &Door063Men::TakeWater);
+}
+
+void Door063Men::TakeWater() {
+    if (!UsingSelectedItem("Glass")) return;
+    Play(&GameManager::sndMenHmm);
+    ConsumeSelectedItem();
+    SetSprite(gameObject(), "2");
+    Tutorial(6);
+    if (map) map->SetActive(true);
+    if (dialog) dialog->SetActive(false);
+    EnableCollider(gameObject(), false);
+}
+
+void Door063Map::Describe(TypeInfo<Door063Map>& t) {
+    t.Inherit<RoomScript>().Field("mapItem", &Door063Map::mapItem).Method("ShowMap", &Door063Map::ShowMap)
+        .Method("HideMap", &Door063Map::HideMap).Method("OpenThisDoor", &Door063Map::OpenThisDoor);
+}
+
+void Door063Map::ShowMap() {
+    Tutorial(0);
+    gameObject()->SetActive(true);
+    RasteriseForCloseUp(gameObject());  // it starts at scale 0
+    Play(&GameManager::sndPushToInventory);
+    tween::LocalMove(gameObject(), {0, 0, -3}, 0.5f);
+    Ref<Door063Map> self(this);
+    tween::Scale(gameObject(), Vec3{1, 1, 1}, 0.5f).OnComplete([self] {
+        if (!self) return;
+        EnableCollider(self->gameObject(), true);
+        self->Tutorial(7);
+    });
+}
+
+void Door063Map::HideMap() {
+    Tutorial(0);
+    EnableCollider(gameObject(), false);
+    tween::LocalMove(gameObject(), {1.26f, -0.23f, -3}, 0.5f);
+    Ref<Door063Map> self(this);
+    Ref<GameObject> item = mapItem;
+    tween::Scale(gameObject(), Vec3{0, 0, 0}, 0.5f).OnComplete([self, item] {
+        if (item) item->SetActive(true);
+        if (self) self->OpenThisDoor();
+    });
+    Play(&GameManager::sndPushToInventory);
+    if (mapItem) mapItem->SetActive(false);
+}
+
+void Door063Map::OpenThisDoor() {
+    SolveRoom(controller.Get(), 63);
+    SetEnabled(false);
+}
+
 void RegisterRooms061To065(TypeRegistry& r) {
     r.Register<Door061StoolItem>("Door061StoolItem");
     r.Register<Door061Stool>("Door061Stool");
@@ -304,6 +431,10 @@ void RegisterRooms061To065(TypeRegistry& r) {
     r.Register<Door062Switcher>("Door062Switcher");
     r.Register<Door062Lamp>("Door062Lamp");
     r.Register<Door062Cabel>("Door062Cabel");
+    r.Register<Door063WaterMachine>("Door063WaterMachine");
+    r.Register<Door063Glass>("Door063Glass");
+    r.Register<Door063Men>("Door063Men");
+    r.Register<Door063Map>("Door063Map");
 }
 
 }  // namespace lumi

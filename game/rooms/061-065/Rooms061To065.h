@@ -121,4 +121,45 @@ public:
     static void Describe(TypeInfo<Door062Cabel>& t);
 };
 
+// ---- Room 063: rock the dispenser for water, fill the glass, give it to the man, read his map ----
+
+class Door063WaterMachine : public RoomScript {
+public:
+    Ref<GameObject> water;
+    bool isUsed = false;  // pressed, waiting for a swipe
+    Vec2 prePos;          // where the press began (world)
+    int i = 0;            // rocks so far
+
+    void OnDown();
+    void OnRelease();
+    void Update() override;
+    static void Describe(TypeInfo<Door063WaterMachine>& t);
+
+private:
+    void Rocked();
+};
+
+class Door063Glass : public RoomScript {
+public:
+    void PressGlass();
+    static void Describe(TypeInfo<Door063Glass>& t);
+};
+
+class Door063Men : public RoomScript {
+public:
+    Ref<GameObject> map;     // the map in his hand
+    Ref<GameObject> dialog;  // what he asks for
+    void TakeWater();
+    static void Describe(TypeInfo<Door063Men>& t);
+};
+
+class Door063Map : public RoomScript {
+public:
+    Ref<GameObject> mapItem;
+    void ShowMap();
+    void HideMap();
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door063Map>& t);
+};
+
 }  // namespace lumi
