@@ -422,6 +422,71 @@ void Door063Map::OpenThisDoor() {
     SetEnabled(false);
 }
 
+// ---- Room 064 ----
+
+void Door064Glass::Describe(TypeInfo<Door064Glass>& t) {
+    t.Inherit<RoomScript>().Field("axeItem", &Door064Glass::axeItem).Field("shards", &Door064Glass::shards)
+        .Method("CrashGlass", &Door064Glass::CrashGlass);
+}
+
+void Door064Glass::CrashGlass() {
+    if (!enabled() || !UsingSelectedItem("Bit")) return;
+    Play(&GameManager::sndGlass);
+    ConsumeSelectedItem();
+    BurstParticles(shards.Get(), 18);
+    gameObject()->SetActive(false);
+    EnableCollider(axeItem.Get(), true);
+    SetEnabled(false);
+}
+
+void Door064Box::Describe(TypeInfo<Door064Box>& t) {
+    t.Inherit<RoomScript>().Field("boxCover", &Door064Box::boxCover).Field("tools", &Door064Box::tools)
+        .Field("splinters", &Door064Box::splinters).Method("OpenBox", &Door064Box::OpenBox);
+}
+
+void Door064Box::OpenBox() {
+    if (!enabled() || !UsingSelectedItem("AxeItem")) return;
+    Play(&GameManager::sndBlow);
+    ConsumeSelectedItem();
+    BurstParticles(splinters.Get(), 14);
+    SetSprite(gameObject(), "box_2");
+    SetActive(boxCover.Get(), true);
+    SetActive(tools.Get(), true);
+    // The guide moves on to the tools now in view.
+    Tutorial(6);
+    EnableCollider(gameObject(), false);
+    SetEnabled(false);
+}
+
+void Door064Chains::Describe(TypeInfo<Door064Chains>& t) {
+    t.Inherit<RoomScript>().Field("switchLevelRegion", &Door064Chains::switchLevelRegion)
+        .Method("RemoveChaines", &Door064Chains::RemoveChaines).Method("OpenThisDoor", &Door064Chains::OpenThisDoor);
+}
+
+void Door064Chains::RemoveChaines() {
+    if (!enabled() || !DoorClosed() || !gameManager || !gameManager->inventoryController) return;
+    PickedItem* item = gameManager->inventoryController->GetActiveItem();
+    if (!item) return;
+    if (item->name() != "Tools") {
+        Play(&GameManager::sndDz);
+        return;
+    }
+    Play(&GameManager::sndTouch);
+    ConsumeSelectedItem();
+    Tutorial(0);
+    EnableCollider(gameObject(), false);
+    SetEnabled(false);
+    Ref<Door064Chains> self(this);
+    tween::Fade(GetComponent<SpriteRenderer>(), 0, 0.5f).OnComplete([self] {
+        if (self) self->OpenThisDoor();
+    });
+}
+
+void Door064Chains::OpenThisDoor() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.85f, 0.72f, 0});
+    SolveRoom(controller.Get(), 64);
+}
+
 void RegisterRooms061To065(TypeRegistry& r) {
     r.Register<Door061StoolItem>("Door061StoolItem");
     r.Register<Door061Stool>("Door061Stool");
@@ -435,6 +500,9 @@ void RegisterRooms061To065(TypeRegistry& r) {
     r.Register<Door063Glass>("Door063Glass");
     r.Register<Door063Men>("Door063Men");
     r.Register<Door063Map>("Door063Map");
+    r.Register<Door064Glass>("Door064Glass");
+    r.Register<Door064Box>("Door064Box");
+    r.Register<Door064Chains>("Door064Chains");
 }
 
 }  // namespace lumi

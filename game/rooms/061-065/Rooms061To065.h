@@ -162,4 +162,31 @@ public:
     static void Describe(TypeInfo<Door063Map>& t);
 };
 
+// ---- Room 064: break the case with the bat, chop the tool box open with the axe, cut the chains ----
+
+class Door064Glass : public RoomScript {
+public:
+    Ref<GameObject> axeItem;
+    Ref<GameObject> shards;  // the glass bursting
+    void CrashGlass();
+    static void Describe(TypeInfo<Door064Glass>& t);
+};
+
+class Door064Box : public RoomScript {
+public:
+    Ref<GameObject> boxCover;
+    Ref<GameObject> tools;
+    Ref<GameObject> splinters;  // the blow of the axe
+    void OpenBox();
+    static void Describe(TypeInfo<Door064Box>& t);
+};
+
+class Door064Chains : public RoomScript {
+public:
+    Ref<GameObject> switchLevelRegion;
+    void RemoveChaines();
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door064Chains>& t);
+};
+
 }  // namespace lumi
