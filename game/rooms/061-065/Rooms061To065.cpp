@@ -487,6 +487,83 @@ void Door064Chains::OpenThisDoor() {
     SolveRoom(controller.Get(), 64);
 }
 
+// ---- Room 065 ----
+
+namespace {
+// The mop is out and its head is within `reach` (world x, y) of `o`.
+bool MopHeadAt(const Door065Mop* mop, const GameObject* head, const GameObject* o, float reach) {
+    if (!mop || !head || !o || !mop->gameObject()->activeInHierarchy()) return false;
+    Vec3 a = head->transform().position(), b = o->transform().position();
+    return std::hypot(a.x - b.x, a.y - b.y) < reach;
+}
+}  // namespace
+
+void Door065MopCollider::Describe(TypeInfo<Door065MopCollider>& t) {
+    t.Inherit<RoomScript>().Field("mop", &Door065MopCollider::mop).Method("ShowMop", &Door065MopCollider::ShowMop);
+}
+
+void Door065MopCollider::ShowMop() {
+    if (!UsingSelectedItem("MopItem")) return;
+    Play(&GameManager::sndTouch);
+    ConsumeSelectedItem();
+    SetActive(mop.Get(), true);
+    // The guide moves on to the mop in hand: up to the chain.
+    Tutorial(4);
+    gameObject()->SetActive(false);
+}
+
+void Door065Mop::Describe(TypeInfo<Door065Mop>& t) { t.Inherit<FlaggedFingerFollow>(); }
+
+FollowRules Door065Mop::Rules() const { return FollowRules::Plane({.min = {-1.8f, -2.5f}, .max = {2.0f, 2.5f}}); }
+
+void Door065Mop::OnButtonDown() {
+    if (gameManager) PlayOnce(gameManager->sndClick);
+}
+
+void Door065Chain::Describe(TypeInfo<Door065Chain>& t) {
+    t.Inherit<RoomScript>().Field("mopPoint", &Door065Chain::mopPoint).Field("mop", &Door065Chain::mop)
+        .Field("stair", &Door065Chain::stair).Field("stair1", &Door065Chain::stair1);
+}
+
+void Door065Chain::Update() {
+    if (isUsed || !MopHeadAt(mop.Get(), mopPoint.Get(), gameObject(), 0.3f)) return;
+    isUsed = true;
+    mop->isActiveTop = true;
+    GameObject* chain = gameObject();
+    tween::LocalMoveY(chain, 1.5f, 0.5f);
+    tween::Fade(GetComponent<SpriteRenderer>(), 0, 0.5f).OnComplete([chain] { chain->SetActive(false); });
+    Play(&GameManager::sndTouch);
+    SetActive(stair.Get(), false);
+    SetActive(stair1.Get(), true);
+    // The guide moves on to the fallen ladder.
+    Tutorial(5);
+}
+
+void Door065Stair::Describe(TypeInfo<Door065Stair>& t) {
+    t.Inherit<RoomScript>().Field("mopPoint", &Door065Stair::mopPoint).Field("mop", &Door065Stair::mop)
+        .Field("stair", &Door065Stair::stair).Field("switchLevelRegion", &Door065Stair::switchLevelRegion)
+        .Method("OpenThisDoor", &Door065Stair::OpenThisDoor);
+}
+
+void Door065Stair::Update() {
+    if (isUsed || !MopHeadAt(mop.Get(), mopPoint.Get(), gameObject(), 0.5f)) return;
+    isUsed = true;
+    Play(&GameManager::sndTouch);
+    SetSprite(stair.Get(), "stair_3");
+    SetActive(stair.Get(), true);
+    mop->isActiveBottom = true;
+    mop->ButtonRelease();
+    mop->gameObject()->SetActive(false);
+    Invoke("OpenThisDoor", 0.5f);
+    gameObject()->SetActive(false);
+    SetEnabled(false);
+}
+
+void Door065Stair::OpenThisDoor() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({-1.1f, 2.4f, -1});
+    SolveRoom(controller.Get(), 65);
+}
+
 void RegisterRooms061To065(TypeRegistry& r) {
     r.Register<Door061StoolItem>("Door061StoolItem");
     r.Register<Door061Stool>("Door061Stool");
@@ -503,6 +580,10 @@ void RegisterRooms061To065(TypeRegistry& r) {
     r.Register<Door064Glass>("Door064Glass");
     r.Register<Door064Box>("Door064Box");
     r.Register<Door064Chains>("Door064Chains");
+    r.Register<Door065MopCollider>("Door065MopCollider");
+    r.Register<Door065Mop>("Door065Mop");
+    r.Register<Door065Chain>("Door065Chain");
+    r.Register<Door065Stair>("Door065Stair");
 }
 
 }  // namespace lumi

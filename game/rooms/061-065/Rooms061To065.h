@@ -189,4 +189,49 @@ public:
     static void Describe(TypeInfo<Door064Chains>& t);
 };
 
+// ---- Room 065: take the mop out, knock the chain off the hanging ladder, push the ladder into place ----
+
+class Door065MopCollider : public RoomScript {
+public:
+    Ref<GameObject> mop;  // the mop in hand
+    void ShowMop();
+    static void Describe(TypeInfo<Door065MopCollider>& t);
+};
+
+// Dragged anywhere within its box; the chain and the ladder watch its head. isActiveTop: the chain is
+// off; isActiveBottom: the ladder is in place.
+class Door065Mop : public FlaggedFingerFollow {
+public:
+    static void Describe(TypeInfo<Door065Mop>& t);
+
+protected:
+    FollowRules Rules() const override;
+    void OnButtonDown() override;
+};
+
+class Door065Chain : public RoomScript {
+public:
+    Ref<GameObject> mopPoint;
+    Ref<Door065Mop> mop;
+    Ref<GameObject> stair;   // the hanging ladder
+    Ref<GameObject> stair1;  // the ladder once down
+    bool isUsed = false;
+
+    void Update() override;
+    static void Describe(TypeInfo<Door065Chain>& t);
+};
+
+class Door065Stair : public RoomScript {
+public:
+    Ref<GameObject> mopPoint;
+    Ref<Door065Mop> mop;
+    Ref<GameObject> stair;  // the ladder in its final place
+    Ref<GameObject> switchLevelRegion;
+    bool isUsed = false;
+
+    void Update() override;
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door065Stair>& t);
+};
+
 }  // namespace lumi
