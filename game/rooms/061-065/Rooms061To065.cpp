@@ -411,7 +411,8 @@ void Door063Map::HideMap() {
     Ref<GameObject> item = mapItem;
     tween::Scale(gameObject(), Vec3{0, 0, 0}, 0.5f).OnComplete([self, item] {
         if (item) item->SetActive(true);
-        if (self) self->OpenThisDoor();
+        // The map can be looked at again once the door is open; the room is solved only once.
+        if (self && self->enabled()) self->OpenThisDoor();
     });
     Play(&GameManager::sndPushToInventory);
     if (mapItem) mapItem->SetActive(false);
