@@ -226,7 +226,8 @@ void Door062Switcher::OpenThisDoor() { SolveRoom(controller.Get(), 62); }
 
 void Door062Lamp::Describe(TypeInfo<Door062Lamp>& t) {
     t.Inherit<RoomScript>().Field("switcher", &Door062Lamp::switcher).Field("cabel", &Door062Lamp::cabel)
-        .Field("light", &Door062Lamp::light).Method("ClickLamp", &Door062Lamp::ClickLamp);
+        .Field("light", &Door062Lamp::light).Field("cutPuff", &Door062Lamp::cutPuff)
+        .Method("ClickLamp", &Door062Lamp::ClickLamp);
 }
 
 void Door062Lamp::ClickLamp() {
@@ -239,11 +240,13 @@ void Door062Lamp::ClickLamp() {
         item->Deselect();
         Tutorial(4);
         Play(&GameManager::sndTouch);
+        BurstParticles(cutPuff.Get(), 10);
         ShowRenderer(gameObject(), false);
     } else if (item->name() == "Knife" && powerOff) {
         // Second cut: the bare wire, ready for the cable.
         ConsumeSelectedItem();
         SetSprite(gameObject(), "provod_1");
+        BurstParticles(cutPuff.Get(), 10);
         Tutorial(6);
         Play(&GameManager::sndTouch);
         ShowRenderer(gameObject(), true);

@@ -101,6 +101,7 @@ public:
     Ref<Door062Switcher> switcher;
     Ref<GameObject> cabel;
     Ref<GameObject> light;
+    Ref<GameObject> cutPuff;  // bits flying as the knife cuts
     void ClickLamp();
     static void Describe(TypeInfo<Door062Lamp>& t);
 };
