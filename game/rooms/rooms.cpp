@@ -15,6 +15,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms046To050(r);
     RegisterRooms051To055(r);
     RegisterRooms056To060(r);
+    RegisterRooms061To065(r);
 }
 
 }  // namespace lumi

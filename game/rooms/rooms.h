@@ -17,5 +17,6 @@ void RegisterRooms041To045(TypeRegistry& r);
 void RegisterRooms046To050(TypeRegistry& r);
 void RegisterRooms051To055(TypeRegistry& r);
 void RegisterRooms056To060(TypeRegistry& r);
+void RegisterRooms061To065(TypeRegistry& r);
 
 }  // namespace lumi
