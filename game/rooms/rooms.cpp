@@ -16,6 +16,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms051To055(r);
     RegisterRooms056To060(r);
     RegisterRooms061To065(r);
+    RegisterRooms066To070(r);
 }
 
 }  // namespace lumi

@@ -18,5 +18,6 @@ void RegisterRooms046To050(TypeRegistry& r);
 void RegisterRooms051To055(TypeRegistry& r);
 void RegisterRooms056To060(TypeRegistry& r);
 void RegisterRooms061To065(TypeRegistry& r);
+void RegisterRooms066To070(TypeRegistry& r);
 
 }  // namespace lumi
