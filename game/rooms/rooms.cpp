@@ -11,6 +11,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms026To030(r);
     RegisterRooms031To035(r);
     RegisterRooms036To040(r);
+    RegisterRooms071To075(r);
 }
 
 }  // namespace lumi

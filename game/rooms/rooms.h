@@ -13,5 +13,6 @@ void RegisterRooms021To025(TypeRegistry& r);
 void RegisterRooms026To030(TypeRegistry& r);
 void RegisterRooms031To035(TypeRegistry& r);
 void RegisterRooms036To040(TypeRegistry& r);
+void RegisterRooms071To075(TypeRegistry& r);
 
 }  // namespace lumi

@@ -1,0 +1,241 @@
+#include "game/rooms/071-075/Rooms071To075.h"
+
+#include <cmath>
+
+#include "engine/core/scene.h"
+#include "engine/engine.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/time/time.h"
+#include "engine/tween/tween.h"
+#include "game/core/RoomHelpers.h"
+#include "game/inventory/InventoryController.h"
+#include "game/inventory/PickedItem.h"
+#include "game/rooms/rooms.h"
+
+namespace lumi {
+
+namespace {
+float Distance2D(const GameObject* a, const GameObject* b) {
+    Vec3 p = a->transform().position(), q = b->transform().position();
+    return std::hypot(p.x - q.x, p.y - q.y);
+}
+}  // namespace
+
+// ---- Room 071 ----
+
+bool Door071ItemGear::LiesOn(const GameObject* gear, const GameObject* peg) {
+    return gear && peg && Distance2D(gear, peg) < 0.1f;
+}
+
+void Door071ItemGear::Describe(TypeInfo<Door071ItemGear>& t) {
+    t.Field("isRight", &Door071ItemGear::isRight).Field("gear", &Door071ItemGear::gear);
+}
+
+void Door071ItemGear::Update() {
+    isRight = LiesOn(gear.Get(), gameObject());
+    if (!isRight) return;
+    // Latched: the peg keeps turning with the chain even if its gear is taken away again.
+    EnableCollider(gameObject(), false);
+    SetEnabled(false);
+}
+
+void Door071Handler::Describe(TypeInfo<Door071Handler>& t) {
+    t.Inherit<RoomScript>().Field("orange", &Door071Handler::orange).Field("stair", &Door071Handler::stair)
+        .Field("switchLevelRegion", &Door071Handler::switchLevelRegion)
+        .Field("blue", &Door071Handler::blue).Field("yellow", &Door071Handler::yellow)
+        .Field("green", &Door071Handler::green).Field("red", &Door071Handler::red)
+        .Field("gears", &Door071Handler::gears)
+        .Method("OnDown", &Door071Handler::OnDown).Method("OnRelease", &Door071Handler::OnRelease)
+        .Method("CheckCells", &Door071Handler::CheckCells).Method("Tutorial", &Door071Handler::Tutorial)
+        .Method("OpenThisDoor", &Door071Handler::OpenThisDoor);
+}
+
+void Door071Handler::Start() {
+    RoomScript::Start();
+    Invoke("CheckCells", 1.5f);
+}
+
+void Door071Handler::CheckCells() {
+    cells.clear();
+    Scene* scene = gameObject()->scene();
+    for (const char* tag : {"Cell1", "Cell2", "Cell3"}) {
+        GameObject* o = scene ? scene->FindWithTag(tag) : nullptr;
+        cells.emplace_back(o ? o->GetComponent<InventoryCell>() : nullptr);
+    }
+}
+
+void Door071Handler::OnDown() {
+    isUsed = true;
+    Play(&GameManager::sndTouch2);
+}
+
+void Door071Handler::OnRelease() { isUsed = false; }
+
+void Door071Handler::Update() {
+    if (!isUsed) return;
+    prePos = transform().localEulerAngles().z;
+    // The crank's arm points up-left of its angle: pointing it at the finger is ±angle + 110.
+    PointAtPointer(gameObject(), 110, mousePosition, angle);
+    float z = transform().eulerAngles().z;
+    // The chain turns peg by peg from the crank: a peg without its gear stops the rest.
+    const Ref<Door071ItemGear>* chain[] = {&blue, &yellow, &green, &red};
+    float sign = -1;
+    for (const Ref<Door071ItemGear>* peg : chain) {
+        if (!*peg || !(*peg)->isRight) return;
+        GameObject* p = (*peg)->gameObject();
+        p->transform().SetEulerAngles({0, 0, sign * z});
+        // The gear lying on its peg turns with it.
+        if (GameObject* g = (*peg)->gear.Get(); Door071ItemGear::LiesOn(g, p)) g->transform().SetEulerAngles({0, 0, sign * z});
+        sign = -sign;
+    }
+    if (orange) orange->transform().SetEulerAngles({0, 0, -z});
+    if (!stair) return;
+    if (transform().localEulerAngles().z > prePos) {
+        Vec3 s = stair->transform().localPosition();
+        stair->transform().SetLocalPosition({s.x, s.y - Time::deltaTime, -2});
+    }
+    if (stair->transform().localPosition().y > -0.56f) return;
+    isUsed = false;
+    RoomScript::Tutorial(0);
+    Play(&GameManager::sndTick);
+    EnableCollider(gameObject(), false);
+    OpenThisDoor();
+}
+
+int Door071Handler::StepForGear(const GameObject* gear) const {
+    const std::string& name = gear->name();
+    // A wrong gear on an unsolved peg: the guide asks for that gear back (4 blue, 6 yellow, 8 green, 10 red).
+    auto back = [&name]() {
+        if (name == "BlueGear") return 4;
+        if (name == "YellowGear") return 6;
+        if (name == "GreenGear") return 8;
+        return name == "RedGear" ? 10 : -1;
+    };
+    const Ref<Door071ItemGear> pegs[] = {blue, yellow, green, red};
+    for (const auto& peg : pegs)
+        if (peg && !peg->isRight && Door071ItemGear::LiesOn(gear, peg->gameObject()))
+            return peg->gear.Get() == gear ? -1 : back();
+    // On no unsolved peg: point at the next peg to fill, or at the crank once all four are right.
+    int step = 2;
+    if (blue && blue->isRight) {
+        step = 5;
+        if (yellow && yellow->isRight) step = 7;
+        if (step == 7 && green && green->isRight) step = 9;
+        if (step == 9 && red && red->isRight) step = 1;
+    }
+    RoomScript::Tutorial(step);
+    return -1;
+}
+
+void Door071Handler::Tutorial() {
+    for (const auto& gear : gears) {
+        if (!gear) continue;
+        int step = StepForGear(gear.Get());
+        if (step < 0) continue;
+        RoomScript::Tutorial(step);
+        break;
+    }
+    // A gear still waiting in the bar's middle or right cell.
+    for (const auto& cell : cells) {
+        if (!cell || cell->IsCellEmpty()) continue;
+        float x = cell->transform().position().x;
+        if (x == 0) RoomScript::Tutorial(11);
+        if (x > 0) RoomScript::Tutorial(12);
+    }
+}
+
+void Door071Handler::OpenThisDoor() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, -4});
+    SolveRoom(controller.Get(), 71, /*resetTutorial=*/false);
+    SetEnabled(false);
+}
+
+void Door071Items::Describe(TypeInfo<Door071Items>& t) {
+    t.Inherit<RoomScript>().Field("handlerController", &Door071Items::handlerController)
+        .Field("items", &Door071Items::items)
+        .Method("AddedGear", &Door071Items::AddedGear).Method("Delay", &Door071Items::Delay);
+}
+
+void Door071Items::AddedGear() {
+    if (!DoorClosed() || !gameManager || !gameManager->inventoryController) return;
+    InventoryController* inventory = gameManager->inventoryController.Get();
+    PickedItem* item = inventory->GetActiveItem();
+    InventoryCell* cell = inventory->GetActiveCell();
+    if (!item || !cell) return;
+    GameObject* gear = item->gameObject();
+    gear->SetParent(items.Get());
+    cell->ExtractItem(false);
+    gear->transform().SetLocalScale({1, 1, 1});
+    // Just in front of the peg, so a tap on the spot reaches the gear lying there first.
+    Vec3 spot = transform().position();
+    gear->transform().SetPosition({spot.x, spot.y, spot.z - 0.5f});
+    item->currentState = PickedItem::STATE_IN_INVENTORY_SELECTED;
+    item->Click();
+    item->currentCell = nullptr;
+    RoomScript::Tutorial(0);
+    Play(&GameManager::sndTouch);
+    item->currentState = PickedItem::STATE_ON_SCENE;
+    Invoke("Delay", 0.1f);
+}
+
+void Door071Items::Delay() {
+    if (handlerController) handlerController->Tutorial();
+}
+
+// ---- Room 072 ----
+
+void Door072DragRigidBody2D::Describe(TypeInfo<Door072DragRigidBody2D>& t) {
+    t.Field("isActive", &Door072DragRigidBody2D::isActive).Field("walls", &Door072DragRigidBody2D::walls);
+}
+
+void Door072DragRigidBody2D::Start() { rigidBody = GetComponent<Rigidbody2D>(); }
+
+void Door072DragRigidBody2D::Update() {
+    // Inert while the room waits behind the door: it wakes only once it is the room being played.
+    if (!isActive) {
+        GameManager* gm = GameManager::Instance;
+        // Not during the zoom in either: the room is still growing to its size.
+        if (!gm || gm->GetActiveRoomId() != 72 || gm->gameState != GameManager::STATE_READY) return;
+        isActive = true;
+        for (auto& wall : walls)
+            if (wall) wall->SetEnabled(true);
+        if (rigidBody) rigidBody->SetBodyType(BodyType::Dynamic);
+    }
+    Vec3 a = Input::Get().acceleration();
+    if (rigidBody) rigidBody->AddForce({2 * a.x, 2 * a.y});
+}
+
+void Door072HandleController::Describe(TypeInfo<Door072HandleController>& t) {
+    t.Inherit<RoomScript>().Field("handle", &Door072HandleController::handle)
+        .Field("isActive", &Door072HandleController::isActive)
+        .Method("OpenThisDoor", &Door072HandleController::OpenThisDoor);
+}
+
+void Door072HandleController::Update() {
+    if (!handle) return;
+    Vec3 p = transform().localPosition(), h = handle->transform().localPosition();
+    if (std::hypot(p.x - h.x, p.y - h.y) >= 0.2f) return;
+    if (auto* drag = handle->GetComponent<Door072DragRigidBody2D>()) drag->SetEnabled(false);
+    EnableCollider(handle.Get(), false);
+    if (auto* body = handle->GetComponent<Rigidbody2D>()) body->SetBodyType(BodyType::Static);
+    handle->transform().SetLocalPosition({0, 0, -1});
+    if (isActive) return;
+    isActive = true;
+    OpenThisDoor();
+}
+
+void Door072HandleController::OpenThisDoor() {
+    SolveRoom(controller.Get(), 72, /*resetTutorial=*/false);
+    SetEnabled(false);
+}
+
+void RegisterRooms071To075(TypeRegistry& r) {
+    r.Register<Door071ItemGear>("Door071ItemGear");
+    r.Register<Door071Handler>("Door071Handler");
+    r.Register<Door071Items>("Door071Items");
+    r.Register<Door072DragRigidBody2D>("Door072DragRigidBody2D");
+    r.Register<Door072HandleController>("Door072HandleController");
+}
+
+}  // namespace lumi

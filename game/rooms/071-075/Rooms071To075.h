@@ -1,0 +1,91 @@
+#pragma once
+// Rooms 71 to 75: four gears and a crank that lowers a ladder, a handle rolled into its slot by tilting
+// the phone, screws, a key and a pedal mechanism, a hook, a ball and a chain wound down and up, and
+// five tools hung on their outlines.
+#include <vector>
+
+#include "engine/physics/rigidbody.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/behaviours/FingerFollow.h"
+#include "game/core/RoomScript.h"
+
+namespace lumi {
+
+class InventoryCell;
+
+// ---- Room 071: four gears on their pegs, then the crank lowers the ladder ----
+
+class Door071ItemGear : public Component {
+public:
+    bool isRight = false;
+    Ref<GameObject> gear;  // the gear that belongs on this peg
+
+    // The gear lies on the peg: their 2D distance is below 0.1.
+    static bool LiesOn(const GameObject* gear, const GameObject* peg);
+    void Update() override;
+    static void Describe(TypeInfo<Door071ItemGear>& t);
+};
+
+class Door071Handler : public RoomScript {
+public:
+    float angle = 0;
+    float prePos = 0;
+    Vec3 mousePosition;
+    bool isUsed = false;
+    Ref<GameObject> orange;
+    Ref<GameObject> stair;
+    Ref<GameObject> switchLevelRegion;
+    Ref<Door071ItemGear> blue, yellow, green, red;
+    std::vector<Ref<GameObject>> gears;
+    std::vector<Ref<InventoryCell>> cells;
+
+    void Start() override;
+    void CheckCells();
+    void OnDown();
+    void OnRelease();
+    void Update() override;
+    void Tutorial();
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door071Handler>& t);
+
+private:
+    // The tutorial step for gear i, or -1 to look at the next gear (the steps 1-6 of the choice).
+    int StepForGear(const GameObject* gear) const;
+};
+
+class Door071Items : public RoomScript {
+public:
+    Ref<Door071Handler> handlerController;
+    Ref<GameObject> items;
+
+    void AddedGear();
+    void Delay();
+    static void Describe(TypeInfo<Door071Items>& t);
+};
+
+// ---- Room 072: tilt the phone, the handle rolls into its slot ----
+
+class Door072DragRigidBody2D : public Component {
+public:
+    Ref<Rigidbody2D> rigidBody;
+    bool isActive = false;
+    // The room's walls and floor: their bodies are made once the room stands at full size in front,
+    // since a body keeps the size its object had when it was made (a parked room is shrunk).
+    std::vector<Ref<Rigidbody2D>> walls;
+
+    void Start() override;
+    void Update() override;
+    static void Describe(TypeInfo<Door072DragRigidBody2D>& t);
+};
+
+class Door072HandleController : public RoomScript {
+public:
+    Ref<GameObject> handle;
+    bool isActive = false;
+
+    void Update() override;
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door072HandleController>& t);
+};
+
+}  // namespace lumi
