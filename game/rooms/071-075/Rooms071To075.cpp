@@ -230,12 +230,119 @@ void Door072HandleController::OpenThisDoor() {
     SetEnabled(false);
 }
 
+// ---- Room 073 ----
+
+void Door073Screw::Describe(TypeInfo<Door073Screw>& t) {
+    t.Inherit<RoomScript>().Field("nextCollider", &Door073Screw::nextCollider)
+        .Field("screwController", &Door073Screw::screwController).Field("anim", &Door073Screw::anim)
+        .Method("Screw", &Door073Screw::Screw);
+}
+
+void Door073Screw::Screw() {
+    // The binding reaches a tightened (disabled) hole too.
+    if (!enabled() || !DoorClosed()) return;
+    auto* screw = GetComponent<SpriteRenderer>();
+    if (!screw) return;
+    if (!screw->enabled() && UsingSelectedItem("ScrewItem")) {
+        Play(&GameManager::sndTouch);
+        ConsumeSelectedItem();
+        screw->SetEnabled(true);
+        for (size_t i = 0; i < nextCollider.size() && i < 2; ++i) EnableCollider(nextCollider[i].Get(), true);
+        Tutorial(anim);
+        return;
+    }
+    PickedItem* key = screw->enabled() ? UsingSelectedItem("KeyItem") : nullptr;
+    if (!key) return;
+    Play(&GameManager::sndTouch);
+    EnableCollider(gameObject(), false);
+    key->Deselect();
+    // A quarter turn shows the screw going tight.
+    tween::RotateZ(gameObject(), -90, 0.3f);
+    if (screwController) screwController->CheckScrew();
+    SetEnabled(false);
+}
+
+void Door073ScrewController::Describe(TypeInfo<Door073ScrewController>& t) {
+    t.Inherit<RoomScript>().Field("screw1", &Door073ScrewController::screw1).Field("screw2", &Door073ScrewController::screw2)
+        .Field("pedalMechanismItem", &Door073ScrewController::pedalMechanismItem)
+        .Field("keyItem", &Door073ScrewController::keyItem).Method("CheckScrew", &Door073ScrewController::CheckScrew);
+}
+
+void Door073ScrewController::CheckScrew() {
+    auto tight = [](const Ref<GameObject>& hole) {
+        auto* c = hole ? hole->GetComponent<Collider2D>() : nullptr;
+        return c && !c->enabled();
+    };
+    PickedItem* key = keyItem ? keyItem->GetComponent<PickedItem>() : nullptr;
+    Tutorial(4);
+    // The key is asked for again, now for the screw still loose.
+    if (key) key->stateOnSelect = tight(screw1) ? 7 : 5;
+    if (!tight(screw1) || !tight(screw2)) return;
+    if (gameManager && gameManager->inventoryController) gameManager->inventoryController->CleanUp();
+    Tutorial(9);
+    EnableCollider(pedalMechanismItem.Get(), true);
+}
+
+void Door073Items::Describe(TypeInfo<Door073Items>& t) {
+    t.Inherit<FlaggedFingerFollow>().Field("obj", &Door073Items::obj).Field("nextCollider", &Door073Items::nextCollider)
+        .Field("anim", &Door073Items::anim);
+}
+
+void Door073Items::Start() {
+    FlaggedFingerFollow::Start();
+    pos = transform().localPosition();
+}
+
+FollowRules Door073Items::Rules() const {
+    return FollowRules::Plane({.min = {-2.1f, -2.4f}, .max = {2.1f, 2.4f}});
+}
+
+bool Door073Items::ReachedEnd() const { return obj && Distance2D(gameObject(), obj.Get()) < 0.5f; }
+
+void Door073Items::Complete() {
+    ButtonRelease();
+    if (gameManager) PlayOnce(gameManager->sndClick);
+    gameObject()->SetActive(false);
+    ShowRenderer(obj.Get(), true);
+    EnableCollider(nextCollider.Get(), true);
+    SetTutorialState(controller.Get(), anim);
+}
+
+void Door073Items::OnButtonDown() {
+    if (gameManager) PlayOnce(gameManager->sndClick);
+    Vec3 p = transform().localPosition();
+    transform().SetLocalPosition({p.x, p.y, -4});
+}
+
+void Door073Items::OnButtonRelease() { transform().SetLocalPosition(pos); }
+
+void Door073Nacelle::Describe(TypeInfo<Door073Nacelle>& t) {
+    t.Inherit<RoomScript>().Field("switchLevelRegion", &Door073Nacelle::switchLevelRegion)
+        .Method("Click", &Door073Nacelle::Click).Method("OpenThisDoor", &Door073Nacelle::OpenThisDoor);
+}
+
+void Door073Nacelle::Click() {
+    if (!enabled()) return;
+    Tutorial(0);
+    OpenThisDoor();
+}
+
+void Door073Nacelle::OpenThisDoor() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.06f, 0.45f, -4});
+    SolveRoom(controller.Get(), 73, /*resetTutorial=*/false);
+    SetEnabled(false);
+}
+
 void RegisterRooms071To075(TypeRegistry& r) {
     r.Register<Door071ItemGear>("Door071ItemGear");
     r.Register<Door071Handler>("Door071Handler");
     r.Register<Door071Items>("Door071Items");
     r.Register<Door072DragRigidBody2D>("Door072DragRigidBody2D");
     r.Register<Door072HandleController>("Door072HandleController");
+    r.Register<Door073Screw>("Door073Screw");
+    r.Register<Door073ScrewController>("Door073ScrewController");
+    r.Register<Door073Items>("Door073Items");
+    r.Register<Door073Nacelle>("Door073Nacelle");
 }
 
 }  // namespace lumi

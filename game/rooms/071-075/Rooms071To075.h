@@ -88,4 +88,55 @@ public:
     static void Describe(TypeInfo<Door072HandleController>& t);
 };
 
+// ---- Room 073: two screws in, both tightened with the key, then the parts on the nacelle ----
+
+class Door073ScrewController;
+
+class Door073Screw : public RoomScript {
+public:
+    std::vector<Ref<GameObject>> nextCollider;
+    Ref<Door073ScrewController> screwController;
+    int anim = 0;
+
+    void Screw();
+    static void Describe(TypeInfo<Door073Screw>& t);
+};
+
+class Door073ScrewController : public RoomScript {
+public:
+    Ref<GameObject> screw1, screw2;
+    Ref<GameObject> pedalMechanismItem;
+    Ref<GameObject> keyItem;
+
+    void CheckScrew();
+    static void Describe(TypeInfo<Door073ScrewController>& t);
+};
+
+class Door073Items : public FlaggedFingerFollow {
+public:
+    Vec3 pos;
+    Ref<GameObject> obj;
+    Ref<GameObject> nextCollider;
+    int anim = 0;
+
+    void Start() override;
+    static void Describe(TypeInfo<Door073Items>& t);
+
+protected:
+    FollowRules Rules() const override;
+    bool ReachedEnd() const override;
+    void Complete() override;
+    void OnButtonDown() override;
+    void OnButtonRelease() override;
+};
+
+class Door073Nacelle : public RoomScript {
+public:
+    Ref<GameObject> switchLevelRegion;
+
+    void Click();
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door073Nacelle>& t);
+};
+
 }  // namespace lumi
