@@ -333,6 +333,177 @@ void Door073Nacelle::OpenThisDoor() {
     SetEnabled(false);
 }
 
+// ---- Room 074 ----
+
+void Door074Hook::Describe(TypeInfo<Door074Hook>& t) {
+    t.Inherit<RoomScript>().Field("screw", &Door074Hook::screw).Method("AddedHook", &Door074Hook::AddedHook);
+}
+
+void Door074Hook::AddedHook() {
+    if (!enabled() || !DoorClosed() || !UsingSelectedItem("HookItem")) return;
+    Play(&GameManager::sndTouch);
+    ConsumeSelectedItem();
+    Tutorial(4);
+    ShowRenderer(gameObject(), true);
+    EnableCollider(screw.Get(), true);
+    SetEnabled(false);
+}
+
+void Door074BallInHandle::Describe(TypeInfo<Door074BallInHandle>& t) {
+    t.Inherit<RoomScript>().Method("AddedBall", &Door074BallInHandle::AddedBall);
+}
+
+void Door074BallInHandle::AddedBall() {
+    if (!enabled() || !DoorClosed() || !UsingSelectedItem("BallInBox")) return;
+    ConsumeSelectedItem();
+    Play(&GameManager::sndTouch);
+    Tutorial(10);
+    ShowRenderer(gameObject(), true);
+    SetEnabled(false);
+}
+
+void Door074Handle::Describe(TypeInfo<Door074Handle>& t) {
+    t.Inherit<RoomScript>().Field("ballItem", &Door074Handle::ballItem).Field("ball", &Door074Handle::ball)
+        .Field("ballInBox", &Door074Handle::ballInBox).Field("chain", &Door074Handle::chain)
+        .Field("capOnChain", &Door074Handle::capOnChain).Field("cap", &Door074Handle::cap)
+        .Field("switchLevelRegion", &Door074Handle::switchLevelRegion).Field("isUsedbottom", &Door074Handle::isUsedbottom)
+        .Method("OnDown", &Door074Handle::OnDown).Method("OnClick", &Door074Handle::OnClick)
+        .Method("OnRelease", &Door074Handle::OnRelease).Method("OpenThisDoor", &Door074Handle::OpenThisDoor);
+}
+
+bool Door074Handle::BallInCrank() const {
+    auto* c = ball ? ball->GetComponent<Collider2D>() : nullptr;
+    auto* s = ball ? ball->GetComponent<SpriteRenderer>() : nullptr;
+    return c && c->enabled() && s && s->enabled();
+}
+
+void Door074Handle::OnDown() {
+    if (!enabled() || !DoorClosed()) return;
+    // The ball untouched on its holder, or sitting in the crank; while it is in the bar the crank is stuck.
+    bool ballUntouched = ballItem && ballItem->transform().localScale().y == 1;
+    if (!ballUntouched && !BallInCrank()) return;
+    if (UsingSelectedItem("Screw")) {
+        Play(&GameManager::sndTouch);
+        ConsumeSelectedItem();
+        if (auto* item = ballItem ? ballItem->GetComponent<PickedItem>() : nullptr) item->SetEnabled(true);
+        EnableCollider(ballInBox.Get(), true);
+        // The guide moves on to the ball the crank has let go of.
+        Tutorial(12);
+        return;
+    }
+    isUsed = true;
+    Play(&GameManager::sndTouch2);
+}
+
+void Door074Handle::OnClick() {
+    if (auto* slot = ball ? ball->GetComponent<Door074BallInHandle>() : nullptr) slot->AddedBall();
+}
+
+void Door074Handle::OnRelease() { isUsed = false; }
+
+void Door074Handle::Update() {
+    if (!isUsed) return;
+    prePos = transform().localEulerAngles().z;
+    // The crank's arm hangs down at rest: pointing it at the finger is ±angle + 90.
+    PointAtPointer(gameObject(), 90, mousePosition, angle);
+    auto* ballShown = ball ? ball->GetComponent<SpriteRenderer>() : nullptr;
+    if (!chain || !ballShown || !ballShown->enabled()) return;
+    Transform& c = chain->transform();
+    float z = transform().localEulerAngles().z;
+    Vec3 p = c.localPosition();
+    if (z > prePos) c.SetLocalPosition({p.x, p.y - Time::deltaTime, 0});
+    if (z < prePos) c.SetLocalPosition({p.x, p.y + Time::deltaTime, 0});
+    p = c.localPosition();
+    // At a bound the chain is held there; it counts as arrived in a held frame that leaves it resting.
+    if (p.y > 4.3f) {
+        c.SetLocalPosition({p.x, 4.3f, 0});
+    } else if (p.y < 0.95f) {
+        c.SetLocalPosition({p.x, 0.95f, 0});
+    } else if (p.y <= 0.95f && !isUsedbottom) {
+        isUsedbottom = true;
+        Tutorial(11);
+        if (cap) cap->SetActive(false);
+        if (capOnChain) capOnChain->SetActive(true);
+        Play(&GameManager::sndTick);
+    } else if (p.y >= 4.3f && capOnChain && capOnChain->activeSelf()) {
+        Tutorial(0);
+        isUsed = false;
+        EnableCollider(ball.Get(), false);
+        OpenThisDoor();
+    }
+}
+
+void Door074Handle::OpenThisDoor() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.06f, -1.8f, 0});
+    SolveRoom(controller.Get(), 74, /*resetTutorial=*/false);
+    SetEnabled(false);
+}
+
+void Door074BallInBox::Describe(TypeInfo<Door074BallInBox>& t) {
+    t.Inherit<FingerFollow>().Field("box", &Door074BallInBox::box).Field("button", &Door074BallInBox::button)
+        .Method("AddedBall", &Door074BallInBox::AddedBall);
+}
+
+void Door074BallInBox::AddedBall() {
+    GameManager* gm = FindGameManager(this);
+    auto* cup = GetComponent<SpriteRenderer>();
+    if (!gm || gm->GetDoorState() != GameManager::STATE_DOOR_CLOSED || !cup || cup->enabled()) return;
+    if (!UsingSelectedItem("BallItem")) return;
+    ConsumeSelectedItem();
+    PlayOnce(gm->sndClick2);
+    SetTutorialState(controller.Get(), 7);
+    cup->SetEnabled(true);
+    SetEnabled(true);
+}
+
+FollowRules Door074BallInBox::Rules() const {
+    return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = -0.69f, .clampPosition = {-0.69f, 0, 0},
+                               .endAt = -0.25f, .restAt = 0.17f, .restTime = 0.3f});
+}
+
+void Door074BallInBox::OnButtonDown() {
+    if (gameManager) PlayOnce(gameManager->sndClick);
+}
+
+void Door074BallInBox::Complete() {
+    Ref<Door074BallInBox> self(this);
+    tween::LocalMoveX(gameObject(), 0.17f, 0.3f).OnComplete([self] {
+        if (!self) return;
+        SetTutorialState(self->controller.Get(), 8);
+        if (self->gameManager) PlayOnce(self->gameManager->sndClick);
+        if (self->box) self->box->transform().SetLocalPosition({1.95f, -1.55f, 0});
+        if (self->button) self->button->SetActive(true);
+    });
+    SetEnabled(false);
+}
+
+void Door074Button::Describe(TypeInfo<Door074Button>& t) {
+    t.Inherit<FingerFollow>().Field("ballInBox", &Door074Button::ballInBox);
+}
+
+FollowRules Door074Button::Rules() const {
+    return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = -0.83f, .clampPosition = {-0.82f, 0, 0},
+                               .endAt = -0.4f, .restAt = 0.2f});
+}
+
+void Door074Button::ApplyClamp() {
+    Vec3 p = transform().localPosition();
+    // Pushed back past its start it is put a hair inside it.
+    if (p.x < -0.83f) transform().SetLocalPosition({-0.82f, p.y, p.z});
+}
+
+void Door074Button::OnCompleteStart() {
+    ButtonRelease();
+    EnableCollider(gameObject(), false);
+    if (auto* item = ballInBox ? ballInBox->GetComponent<PickedItem>() : nullptr) item->SetEnabled(true);
+}
+
+void Door074Button::OnTweenEnd() {
+    if (auto* item = ballInBox ? ballInBox->GetComponent<PickedItem>() : nullptr) item->Click();
+    SetTutorialState(controller.Get(), 2);
+    if (gameManager) PlayOnce(gameManager->sndBeep);
+}
+
 void RegisterRooms071To075(TypeRegistry& r) {
     r.Register<Door071ItemGear>("Door071ItemGear");
     r.Register<Door071Handler>("Door071Handler");
@@ -343,6 +514,11 @@ void RegisterRooms071To075(TypeRegistry& r) {
     r.Register<Door073ScrewController>("Door073ScrewController");
     r.Register<Door073Items>("Door073Items");
     r.Register<Door073Nacelle>("Door073Nacelle");
+    r.Register<Door074Hook>("Door074Hook");
+    r.Register<Door074BallInHandle>("Door074BallInHandle");
+    r.Register<Door074Handle>("Door074Handle");
+    r.Register<Door074BallInBox>("Door074BallInBox");
+    r.Register<Door074Button>("Door074Button");
 }
 
 }  // namespace lumi

@@ -139,4 +139,75 @@ public:
     static void Describe(TypeInfo<Door073Nacelle>& t);
 };
 
+// ---- Room 074: the hook, the screw for the crank, the ball through the box, the chain down and up ----
+
+class Door074Hook : public RoomScript {
+public:
+    Ref<GameObject> screw;
+
+    void AddedHook();
+    static void Describe(TypeInfo<Door074Hook>& t);
+};
+
+class Door074BallInHandle : public RoomScript {
+public:
+    void AddedBall();
+    static void Describe(TypeInfo<Door074BallInHandle>& t);
+};
+
+class Door074Handle : public RoomScript {
+public:
+    float angle = 0;
+    float prePos = 0;
+    Vec3 mousePosition;
+    bool isUsed = false;
+    Ref<GameObject> ballItem;
+    Ref<GameObject> ball;
+    Ref<GameObject> ballInBox;
+    Ref<GameObject> chain;
+    Ref<GameObject> capOnChain;
+    Ref<GameObject> cap;
+    Ref<GameObject> switchLevelRegion;
+    bool isUsedbottom = false;
+
+    void OnDown();
+    void OnClick();
+    void OnRelease();
+    void Update() override;
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door074Handle>& t);
+
+private:
+    bool BallInCrank() const;
+};
+
+// The cup slides in along x; it starts switched off and is switched on once the ball lies in it, as it
+// follows the finger only then.
+class Door074BallInBox : public FingerFollow {
+public:
+    Ref<GameObject> box;
+    Ref<GameObject> button;
+
+    void AddedBall();
+    static void Describe(TypeInfo<Door074BallInBox>& t);
+
+protected:
+    FollowRules Rules() const override;
+    void OnButtonDown() override;
+    void Complete() override;
+};
+
+class Door074Button : public FingerFollow {
+public:
+    Ref<GameObject> ballInBox;
+
+    static void Describe(TypeInfo<Door074Button>& t);
+
+protected:
+    FollowRules Rules() const override;
+    void ApplyClamp() override;
+    void OnCompleteStart() override;
+    void OnTweenEnd() override;
+};
+
 }  // namespace lumi
