@@ -504,6 +504,63 @@ void Door074Button::OnTweenEnd() {
     if (gameManager) PlayOnce(gameManager->sndBeep);
 }
 
+// ---- Room 075 ----
+
+void Door075Instrument::Describe(TypeInfo<Door075Instrument>& t) {
+    t.Inherit<RoomScript>().Field("insctumentController", &Door075Instrument::insctumentController)
+        .Method("AddedInstrument", &Door075Instrument::AddedInstrument);
+}
+
+void Door075Instrument::AddedInstrument() {
+    // The spot is named as the tool that belongs there.
+    if (!enabled() || !DoorClosed() || !UsingSelectedItem(gameObject()->name())) return;
+    Play(&GameManager::sndTouch);
+    ConsumeSelectedItem();
+    ShowRenderer(gameObject(), true);
+    EnableCollider(gameObject(), false);
+    if (insctumentController) insctumentController->CheckInstrument();
+    SetEnabled(false);
+}
+
+void Door075InstrumentController::Describe(TypeInfo<Door075InstrumentController>& t) {
+    t.Inherit<RoomScript>().Field("instruments", &Door075InstrumentController::instruments)
+        .Field("oldman", &Door075InstrumentController::oldman)
+        .Field("switchLevelRegion", &Door075InstrumentController::switchLevelRegion)
+        .Method("CheckInstrument", &Door075InstrumentController::CheckInstrument)
+        .Method("OpenThisDoor", &Door075InstrumentController::OpenThisDoor);
+}
+
+void Door075InstrumentController::CheckInstrument() {
+    if (!enabled()) return;
+    auto shown = [this](size_t i) {
+        auto* s = i < instruments.size() && instruments[i] ? instruments[i]->GetComponent<SpriteRenderer>() : nullptr;
+        return s && s->enabled();
+    };
+    // The guide points at the first tool in hint order still missing from its outline.
+    static constexpr int STEP[] = {1, 4, 6, 8, 10};
+    for (size_t i = 0; i < 5; ++i) {
+        Tutorial(STEP[i]);
+        if (!shown(i)) return;
+    }
+    Tutorial(0);
+    if (oldman) oldman->SetActive(false);
+    OpenThisDoor();
+}
+
+void Door075InstrumentController::OpenThisDoor() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({-0.9f, -0.28f, -1});
+    SolveRoom(controller.Get(), 75, /*resetTutorial=*/false);
+    SetEnabled(false);
+}
+
+void Door075HummerItem::Describe(TypeInfo<Door075HummerItem>& t) { t.Method("OnRelease", &Door075HummerItem::OnRelease); }
+
+void Door075HummerItem::OnRelease() {
+    if (!enabled()) return;
+    SetSprite(gameObject(), "hammer_2");
+    SetEnabled(false);
+}
+
 void RegisterRooms071To075(TypeRegistry& r) {
     r.Register<Door071ItemGear>("Door071ItemGear");
     r.Register<Door071Handler>("Door071Handler");
@@ -519,6 +576,9 @@ void RegisterRooms071To075(TypeRegistry& r) {
     r.Register<Door074Handle>("Door074Handle");
     r.Register<Door074BallInBox>("Door074BallInBox");
     r.Register<Door074Button>("Door074Button");
+    r.Register<Door075Instrument>("Door075Instrument");
+    r.Register<Door075InstrumentController>("Door075InstrumentController");
+    r.Register<Door075HummerItem>("Door075HummerItem");
 }
 
 }  // namespace lumi

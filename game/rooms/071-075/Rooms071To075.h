@@ -210,4 +210,33 @@ protected:
     void OnTweenEnd() override;
 };
 
+// ---- Room 075: five tools, each on the outline of its own name ----
+
+class Door075InstrumentController;
+
+class Door075Instrument : public RoomScript {
+public:
+    Ref<Door075InstrumentController> insctumentController;
+
+    void AddedInstrument();
+    static void Describe(TypeInfo<Door075Instrument>& t);
+};
+
+class Door075InstrumentController : public RoomScript {
+public:
+    std::vector<Ref<GameObject>> instruments;  // the five spots, in hint order
+    Ref<GameObject> oldman;
+    Ref<GameObject> switchLevelRegion;
+
+    void CheckInstrument();
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door075InstrumentController>& t);
+};
+
+class Door075HummerItem : public Component {
+public:
+    void OnRelease();
+    static void Describe(TypeInfo<Door075HummerItem>& t);
+};
+
 }  // namespace lumi
