@@ -1,5 +1,6 @@
 // The game's hot moments: a room arriving (the successor created and parked), a frame of the room
 // switch, and start-up to the menu.
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -46,7 +47,17 @@ void BM_CreateAndParkBackRoom(benchmark::State& state) {
             largest = path;
         }
     }
+    // LUMI_BENCH_ROOM=Doors/Door071 measures that room instead of the largest.
+    if (const char* pick = std::getenv("LUMI_BENCH_ROOM"); pick && *pick) {
+        largest = pick;
+        auto picked = TemplateLibrary::Get().Load(largest);
+        most = picked ? picked->NodeCount() : 0;
+    }
     auto t = TemplateLibrary::Get().Load(largest);
+    if (!t) {
+        state.SkipWithError(("no template " + largest).c_str());
+        return;
+    }
     for (auto _ : state) {
         GameObject* room = TemplateLibrary::Get().Instantiate(*t, g.engine->scene(), gm.doors.Get());
         room->transform().SetLocalPosition(gm.backRoomTargetLocalPosition);

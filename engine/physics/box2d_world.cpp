@@ -164,6 +164,14 @@ void PhysicsWorld::SetLinearVelocity(BodyId id, PhysVec2 velocity) {
     if (b2Body* body = impl_->Find(id)) body->SetLinearVelocity(ToB2(velocity));
 }
 
+void PhysicsWorld::SetGravityScale(BodyId id, float scale) {
+    if (b2Body* body = impl_->Find(id)) body->SetGravityScale(scale);
+}
+
+void PhysicsWorld::SetLinearDamping(BodyId id, float damping) {
+    if (b2Body* body = impl_->Find(id)) body->SetLinearDamping(damping);
+}
+
 PhysVec2 PhysicsWorld::GetLinearVelocity(BodyId id) const {
     b2Body* body = impl_->Find(id);
     return body ? FromB2(body->GetLinearVelocity()) : PhysVec2{};

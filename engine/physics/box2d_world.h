@@ -63,6 +63,10 @@ public:
     // Acts over every sub-step of the next Step that advances time, then is cleared.
     void AddForce(BodyId body, PhysVec2 force);
     void SetLinearVelocity(BodyId body, PhysVec2 velocity);
+    // How much of the world's gravity pulls the body (0: none, as for a ball on a table seen from
+    // above), and how quickly its speed dies away.
+    void SetGravityScale(BodyId body, float scale);
+    void SetLinearDamping(BodyId body, float damping);
     PhysVec2 GetLinearVelocity(BodyId body) const;
     PhysVec2 GetPosition(BodyId body) const;  // {0, 0} for an invalid id
     float GetAngle(BodyId body) const;        // radians

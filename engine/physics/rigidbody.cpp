@@ -22,13 +22,16 @@ PhysicsWorld& Rigidbody2D::World() {
 void Rigidbody2D::Describe(TypeInfo<Rigidbody2D>& t) {
     RegisterEnum<BodyType>({{"static", BodyType::Static}, {"kinematic", BodyType::Kinematic}, {"dynamic", BodyType::Dynamic}});
     t.Field("bodyType", &Rigidbody2D::bodyType).Field("density", &Rigidbody2D::density)
-        .Field("friction", &Rigidbody2D::friction).Field("restitution", &Rigidbody2D::restitution);
+        .Field("friction", &Rigidbody2D::friction).Field("restitution", &Rigidbody2D::restitution)
+        .Field("gravityScale", &Rigidbody2D::gravityScale).Field("linearDamping", &Rigidbody2D::linearDamping);
 }
 
 void Rigidbody2D::CreateBody() {
     PhysicsWorld& w = World();
     Vec3 p = transform().position();
     body_ = w.CreateBody(bodyType, {p.x, p.y}, transform().eulerAngles().z * kDeg2Rad);
+    w.SetGravityScale(body_, gravityScale);
+    w.SetLinearDamping(body_, linearDamping);
     FixtureOptions o{density, friction, restitution, false};
     Vec3 s = transform().lossyScale();
     for (auto* c : gameObject()->GetComponents<Collider2D>()) {

@@ -11,6 +11,7 @@ class Rigidbody2D : public Component {
 public:
     BodyType bodyType = BodyType::Dynamic;
     float density = 1, friction = 0.3f, restitution = 0;
+    float gravityScale = 1, linearDamping = 0;
 
     void AddForce(Vec2 force);
     void SetVelocity(Vec2 velocity);

@@ -64,6 +64,8 @@ void TutorialGuide::Update() {
     else if (gesture == "rub") move = {0.25f * std::sin(phase * 4 * 3.14159f), 0, 0};
     // Shaking the phone: the hand jolts quickly side to side (eight times a cycle).
     else if (gesture == "shake") move = {0.3f * std::sin(phase * 16 * 3.14159f), 0, 0};
+    // Tilting the phone: the hand sways slowly one way and back, once a cycle.
+    else if (gesture == "tilt") move = {0.6f * std::sin(phase * 6.2832f), 0, 0};
     else if (gesture == "turn") move = {0.4f * std::cos(phase * 6.2832f) - 0.4f, 0.4f * std::sin(phase * 6.2832f), 0};
     float press = gesture == "tap" ? 1 - 0.15f * std::sin(phase * 3.14159f) : 1;
     // A hold: the finger goes down and stays pressed for most of the beat.

@@ -59,6 +59,9 @@ void PickedItem::Click() {
                 targetScale = {scale.x * ratio, scale.y * ratio, scale.z};
                 targetCellPosition = CellPosition(cell);
                 currentState = STATE_MOVING_TO_INVENTORY;
+                // Taken at once: a second item tapped during this one's flight goes to the next cell
+                // instead of landing on top of it.
+                cell->PutItem(this);
                 StartRoutine(this, MoveToInventory(cell));
                 currentCell = cell;
             }

@@ -17,6 +17,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms056To060(r);
     RegisterRooms061To065(r);
     RegisterRooms066To070(r);
+    RegisterRooms071To075(r);
 }
 
 }  // namespace lumi

@@ -19,5 +19,6 @@ void RegisterRooms051To055(TypeRegistry& r);
 void RegisterRooms056To060(TypeRegistry& r);
 void RegisterRooms061To065(TypeRegistry& r);
 void RegisterRooms066To070(TypeRegistry& r);
+void RegisterRooms071To075(TypeRegistry& r);
 
 }  // namespace lumi

@@ -33,6 +33,19 @@ TEST_F(FloorWorld, DynamicBoxFallsAndComesToRestOnTheFloor) {
     EXPECT_NEAR(world_.GetPosition(floor_).y, -0.5f, 1e-6f) << "the static floor never moves";
 }
 
+TEST_F(FloorWorld, GravityScaleAndDampingPerBody) {
+    BodyId floating = world_.CreateBody(BodyType::Dynamic, {0, 5});
+    ASSERT_TRUE(world_.AddCircle(floating, 0.5f, {.density = 1}));
+    world_.SetGravityScale(floating, 0);
+    world_.SetLinearDamping(floating, 2);
+    world_.SetLinearVelocity(floating, {3, 0});
+    Run(1);
+    EXPECT_NEAR(world_.GetPosition(floating).y, 5.0f, 1e-4f) << "no gravity pulls it";
+    EXPECT_LT(world_.GetLinearVelocity(floating).x, 1.0f) << "damping slows it";
+    EXPECT_GT(world_.GetLinearVelocity(floating).x, 0.0f);
+    world_.SetGravityScale(BodyId{}, 0);  // an invalid id is ignored
+}
+
 TEST_F(FloorWorld, RayCastFindsTheNearestSolidFixture) {
     BodyId sensor = world_.CreateBody(BodyType::Static, {0, 2});
     ASSERT_TRUE(world_.AddBox(sensor, 1, 0.1f, {.sensor = true}));

@@ -22,6 +22,7 @@ struct GuideCase {
     std::string name;
     int room;
     std::vector<Step> steps;
+    int start = 1;  // the guide's step as the room opens (1 in most rooms)
 };
 
 inline void PrintTo(const GuideCase& c, std::ostream* os) { *os << c.name; }
@@ -65,7 +66,7 @@ protected:
         GameDriver game(c.name);
         ScriptResult r = game.Run(GameDriver::EnterRoom(c.room), c.name);
         ASSERT_TRUE(r.ok) << r.Text();
-        ASSERT_EQ(GameDriver::State(), 1);
+        ASSERT_EQ(GameDriver::State(), c.start);
         for (const Step& s : c.steps) {
             r = game.Run(s.command, c.name);
             ASSERT_TRUE(r.ok) << r.Text();
