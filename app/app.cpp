@@ -12,6 +12,8 @@
 #include "engine/core/probes.h"
 #include "engine/engine.h"
 #include "engine/time/time.h"
+#include "engine/settings/prefs.h"
+#include "game/core/Progress.h"
 #include "game/game_setup.h"
 
 namespace lumi {
@@ -159,6 +161,7 @@ int RunApp(int argc, char** argv) {
     config.dataDir = opt.dataDir.empty() ? UserDataDir() : opt.dataDir;
     config.resourceDir = opt.resources;
     config.drawEveryFrame = !opt.headless;
+    Prefs::SetProgressMeasure(progress::Measure);
     Engine engine(config, std::move(render), std::move(audio));
     if (!opt.lang.empty()) SetLanguageOverride(opt.lang);
 

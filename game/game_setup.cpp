@@ -12,6 +12,7 @@
 #include "game/inventory/PickedItem.h"
 #include "game/menu/AppButtons.h"
 #include "game/menu/MenuController.h"
+#include "game/menu/ProgressNotice.h"
 #include "game/menu/SceneStarter.h"
 #include "game/rooms/rooms.h"
 #include "game/text/Translations.h"
@@ -51,6 +52,7 @@ void RegisterGameTypes() {
     r.Register<DontDestroyObject>("DontDestroyObject");
     r.Register<TranslationLoader>("TranslationLoader");
     r.Register<TutorialGuide>("TutorialGuide");
+    r.Register<ProgressNotice>("ProgressNotice");
     RegisterKeyboardTypes(r);
     RegisterRoomTypes(r);
 }
