@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -105,8 +107,10 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string* error) {
         } else if (a == "--frames") {
             char* end = nullptr;
             if (!value(v)) return fail("--frames needs a number");
+            errno = 0;
             long n = std::strtol(v.c_str(), &end, 10);
-            if (*end != '\0' || v.empty() || n < 0) return fail("--frames needs a whole number of 0 or more, got \"" + v + "\"");
+            if (*end != '\0' || v.empty() || n < 0 || errno == ERANGE || n > INT_MAX)
+                return fail("--frames needs a whole number from 0 to " + std::to_string(INT_MAX) + ", got \"" + v + "\"");
             o.frames = static_cast<int>(n);
         } else if (a == "--script") {
             if (!value(o.script) || o.script.empty()) return fail("--script needs a .play file");
