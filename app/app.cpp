@@ -157,6 +157,12 @@ int RunApp(int argc, char** argv) {
         }
         audio = CreateMixerAudio();
         DisableScreenSaver();
+        // The window closed from outside: keep the progress; a script cut short has not passed.
+        bool scripted = !opt.script.empty();
+        OnDisplayLost([scripted] {
+            Prefs::Save();
+            return scripted ? 1 : 0;
+        });
     }
 
     EngineConfig config;
