@@ -989,6 +989,43 @@ ScriptResult ScriptDriver::Run(const std::string& file, const std::string& outDi
     return RunText(text, file, outDir);
 }
 
+namespace {
+
+// Reads every line and checks its syntax; false (and `result` says where) at the first bad one.
+bool ParseScript(const std::string& text, std::vector<Line>& lines, ScriptResult& result) {
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        Line l{number, Trim(StripComment(raw)), {}};
+        if (l.text.empty()) continue;
+        l.words = Words(l.text);
+        try {
+            if (!IsUtf8(l.text)) throw Failure{"the line is not UTF-8 text"};
+            ScriptDriver::Impl::Validate(l);
+        } catch (const Failure& f) {
+            result.ok = false;
+            result.line = number;
+            result.command = l.text;
+            result.message = f.message;
+            return false;
+        }
+        lines.push_back(std::move(l));
+    }
+    return true;
+}
+
+}  // namespace
+
+ScriptResult ScriptDriver::CheckText(const std::string& text, const std::string& name) {
+    ScriptResult result;
+    result.file = name;
+    std::vector<Line> lines;
+    ParseScript(text, lines, result);
+    return result;
+}
+
 ScriptResult ScriptDriver::RunText(const std::string& text, const std::string& name, const std::string& outDir) {
     ScriptResult result;
     result.file = name;
@@ -996,28 +1033,7 @@ ScriptResult ScriptDriver::RunText(const std::string& text, const std::string& n
     d.outDir = outDir;
 
     std::vector<Line> lines;
-    {
-        std::istringstream in(text);
-        std::string raw;
-        int number = 0;
-        while (std::getline(in, raw)) {
-            ++number;
-            Line l{number, Trim(StripComment(raw)), {}};
-            if (l.text.empty()) continue;
-            l.words = Words(l.text);
-            try {
-                if (!IsUtf8(l.text)) throw Failure{"the line is not UTF-8 text"};
-                Impl::Validate(l);
-            } catch (const Failure& f) {
-                result.ok = false;
-                result.line = number;
-                result.command = l.text;
-                result.message = f.message;
-                return result;
-            }
-            lines.push_back(std::move(l));
-        }
-    }
+    if (!ParseScript(text, lines, result)) return result;
 
     if (!outDir.empty()) {
         std::error_code ec;
