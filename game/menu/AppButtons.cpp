@@ -18,6 +18,10 @@ void BackToMenuButtonControl::Start() { gameManager = GameManager::Instance; }
 void BackToMenuButtonControl::Click() {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
+    // A tap on the button while it is hidden (in the menu, on its way out) would leave a hide trigger
+    // waiting, and the button would vanish again as soon as the next room shows it: act only as the
+    // back key does, while the button shows.
+    if (Animator* a = gm->inventoryAnimator.Get(); a && !a->IsInState(1, "MenuButtonShow")) return;
     gm->ShowMenu();
     if (Animator* a = gm->inventoryAnimator.Get()) {
         a->SetTrigger("MenuButtonHide");

@@ -17,6 +17,7 @@
 #include "game/game_setup.h"
 #include "game/inventory/InventoryController.h"
 #include "game/inventory/PickedItem.h"
+#include "game/menu/AppButtons.h"
 #include "game/menu/MenuController.h"
 #include "game/rooms/001-005/Rooms001To005.h"
 
@@ -177,6 +178,29 @@ TEST_F(GameFlow, EscapeIsIgnoredDuringASwitchAndReturnsToTheMenuFromARoom) {
     engine_->injected().back = true;  // on the main menu the key does nothing
     Run(0.2f);
     EXPECT_EQ(gm().GetGameState(), GameManager::STATE_READY);
+}
+
+// Found by the monkey: a tap on the menu button while it was hidden left a hide trigger waiting, and
+// the button vanished again as the next room showed it, taking the way back to the menu with it.
+TEST_F(GameFlow, TheMenuButtonTappedWhileHiddenStillShowsInTheNextRoom) {
+    Launch();
+    EnterRoom(2);
+    Run(0.5f);
+    auto* button = engine_->scene().FindObjectOfType<BackToMenuButtonControl>(true);
+    ASSERT_NE(button, nullptr);
+    button->Click();
+    Run(0.1f);
+    button->Click();  // now hidden, or on its way out
+    Run(1.5f);
+    ASSERT_EQ(gm().GetActiveRoom(), gm().menuRoom.Get());
+    button->Click();  // in the menu
+    Run(0.2f);
+    EnterRoom(3);
+    Run(0.5f);
+    EXPECT_TRUE(gm().inventoryAnimator->IsInState(1, "MenuButtonShow"));
+    engine_->injected().back = true;
+    Run(1.5f);
+    EXPECT_EQ(gm().GetActiveRoom(), gm().menuRoom.Get()) << "the back key leads to the menu again";
 }
 
 TEST_F(GameFlow, ArrivingInRoomsFromFifteenOnEveryFifthShowsAnInterstitial) {
