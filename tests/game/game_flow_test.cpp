@@ -180,8 +180,8 @@ TEST_F(GameFlow, EscapeIsIgnoredDuringASwitchAndReturnsToTheMenuFromARoom) {
     EXPECT_EQ(gm().GetGameState(), GameManager::STATE_READY);
 }
 
-// Found by the monkey: a tap on the menu button while it was hidden left a hide trigger waiting, and
-// the button vanished again as the next room showed it, taking the way back to the menu with it.
+// Found by the monkey: a tap on the menu button while it was hidden, or during a switch into a room,
+// made the button vanish in the room arriving, taking the way back to the menu with it.
 TEST_F(GameFlow, TheMenuButtonTappedWhileHiddenStillShowsInTheNextRoom) {
     Launch();
     EnterRoom(2);
@@ -201,6 +201,19 @@ TEST_F(GameFlow, TheMenuButtonTappedWhileHiddenStillShowsInTheNextRoom) {
     engine_->injected().back = true;
     Run(1.5f);
     EXPECT_EQ(gm().GetActiveRoom(), gm().menuRoom.Get()) << "the back key leads to the menu again";
+
+    // From the level select (where the button shows, to lead back) into a room, tapped on the way.
+    auto* levels = engine_->scene().FindObjectOfType<MenuLevelsButton>(true);
+    ASSERT_NE(levels, nullptr);
+    levels->Click();
+    Run(1);
+    ASSERT_TRUE(gm().inventoryAnimator->IsInState(1, "MenuButtonShow"));
+    gm().ContinueGame(progress::DoorPath(2));
+    Run(0.3f);
+    button->Click();
+    Run(1.2f);
+    ASSERT_EQ(gm().GetActiveRoomId(), 2);
+    EXPECT_TRUE(gm().inventoryAnimator->IsInState(1, "MenuButtonShow")) << "a tap during the switch hid it";
 }
 
 TEST_F(GameFlow, ArrivingInRoomsFromFifteenOnEveryFifthShowsAnInterstitial) {
