@@ -22,10 +22,11 @@ seed() {  # seed TARGET: the shipped inputs it starts from
     fuzz_templates) for f in $(find resources -name '*.json' | sort); do cp "$f" "$out/$((i++)).json"; done ;;
     fuzz_script) for f in $(find tests/play -name '*.play' | sort); do cp "$f" "$out/$((i++)).play"; done ;;
     fuzz_settings)
-      # The first byte picks what the rest is: settings.json alone, or with a backup or a set-aside copy.
+      # The first byte picks what follows: settings.json alone (0), or its first half and then a backup
+      # (1) or a set-aside copy (2) of the same length.
       printf '0{"LastOpenedRoomID": 4, "PlayerCoinsBalance": 60, "Room002State": 1, "Room003State": 1}\n' >"$out/main"
-      printf '1{"PlayerCoinsBalance": {"Room002State": 1, "Room003State": 1, "LastOpenedRoomID": 3}\n' >"$out/backup"
-      printf '2{"LastOpenedRoomID": {"Room002State": 1, "Room003State": 1, "Room004State": 1}\n' >"$out/aside" ;;
+      printf '1{"PlayerCoinsBalance": 6{"LastOpenedRoomID": 3} ' >"$out/backup"
+      printf '2{"LastOpenedRoomID": 9{"Room002State": 1}   ' >"$out/aside" ;;
   esac
 }
 

@@ -25,14 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fs::path dir = fs::temp_directory_path() / ("lumi_fuzz_settings_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    int mode = size > 0 ? data[0] % 3 : 0;
-    size_t half = size / 2;
-    if (mode == 0) {
-        Write(dir / "settings.json", data, size);
-    } else {
-        Write(dir / "settings.json", data + 1, half > 0 ? half - 1 : 0);
-        Write(dir / (mode == 1 ? "settings.json.bak" : "settings.json.broken-1"), data + half, size - half);
-    }
+    if (size == 0) return 0;
+    int mode = data[0] % 3;  // the rest: settings.json alone, or its first half and a backup or a set-aside copy
+    ++data;
+    --size;
+    size_t half = mode == 0 ? size : size / 2;
+    Write(dir / "settings.json", data, half);
+    if (mode != 0) Write(dir / (mode == 1 ? "settings.json.bak" : "settings.json.broken-1"), data + half, size - half);
     std::map<std::string, int> loaded;
     bool saved = false;
     {
