@@ -91,6 +91,9 @@ TEST(RealGame, ItsDisplayDyingSavesAndEndsCleanly) {
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Under ASan with its slow unwinder (tools/sanitize.sh), Mesa's software GL allocates from
+        // inside the system unwinder and the two deadlock; this run ends in _exit, with no leak check.
+        unsetenv("ASAN_OPTIONS");
         execl(LUMI_GAME_BINARY, LUMI_GAME_BINARY, "--data-dir", (dir / "data").c_str(), "--frames", "100000", (char*)nullptr);
         _exit(127);
     }
