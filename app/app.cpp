@@ -4,13 +4,15 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <thread>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "app/driver.h"
 #include "app/install_paths.h"
@@ -21,6 +23,8 @@
 #include "engine/core/probes.h"
 #include "engine/engine.h"
 #include "engine/time/time.h"
+#include "engine/settings/prefs.h"
+#include "game/core/Progress.h"
 #include "game/game_setup.h"
 
 namespace lumi {
@@ -150,8 +154,10 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string* error) {
         } else if (a == "--frames") {
             char* end = nullptr;
             if (!value(v)) return fail("--frames needs a number");
+            errno = 0;
             long n = std::strtol(v.c_str(), &end, 10);
-            if (*end != '\0' || v.empty() || n < 0) return fail("--frames needs a whole number of 0 or more, got \"" + v + "\"");
+            if (*end != '\0' || v.empty() || n < 0 || errno == ERANGE || n > INT_MAX)
+                return fail("--frames needs a whole number from 0 to " + std::to_string(INT_MAX) + ", got \"" + v + "\"");
             o.frames = static_cast<int>(n);
         } else if (a == "--script") {
             if (!value(o.script) || o.script.empty()) return fail("--script needs a .play file");
@@ -209,6 +215,12 @@ int RunApp(int argc, char** argv) {
         }
         audio = CreateMixerAudio();
         DisableScreenSaver();
+        // The window closed from outside: keep the progress; a script cut short has not passed.
+        bool scripted = !opt.script.empty();
+        OnDisplayLost([scripted] {
+            Prefs::Save();
+            return scripted ? 1 : 0;
+        });
     }
 
     EngineConfig config;
@@ -217,6 +229,7 @@ int RunApp(int argc, char** argv) {
     config.dataDir = opt.dataDir.empty() ? UserDataDir() : opt.dataDir;
     config.resourceDir = resources;
     config.drawEveryFrame = !opt.headless;
+    Prefs::SetProgressMeasure(progress::Measure);
     Engine engine(config, std::move(render), std::move(audio));
     if (!opt.lang.empty()) SetLanguageOverride(opt.lang);
 

@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +48,10 @@ constexpr float kRubHertz = 3.0f;
 constexpr float kRubMinPixels = 10.0f;
 constexpr float kTurnUnits = 0.45f;  // radius of the finger's circle round a crank
 constexpr int kMaxSimilar = 8;
+// Any longer and a frame count would come near what an int holds.
+constexpr int kMaxSeconds = 30'000'000;
+// A script is a page of text; a folder, a device or a runaway file is not one.
+constexpr std::uintmax_t kMaxScriptBytes = 4 << 20;
 
 struct Line {
     int number = 0;
@@ -54,11 +59,34 @@ struct Line {
     std::vector<std::string> words;  // quoted strings stay one word, quotes included
 };
 
+// The same white space as Words splits on (\v and \f too), so a line is never words-less text.
+constexpr const char* kSpace = " \t\r\n\v\f";
+
 std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
+    size_t a = s.find_first_not_of(kSpace);
     if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r\n");
+    size_t b = s.find_last_not_of(kSpace);
     return s.substr(a, b - a + 1);
+}
+
+// Scripts are text: their lines go into the event log and into stored keys, both JSON.
+bool IsUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (more < 0 || (more == 1 && c < 0xC2) || (more == 3 && c > 0xF4) || (more > 0 && i + more >= s.size()))
+            return false;
+        unsigned cp = more == 0 ? c : c & (0x3F >> more);
+        for (int k = 1; k <= more; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += more + 1;
+    }
+    return true;
 }
 
 // `#` opens a comment at the line start or after a space (so `@Type#2` stays whole), never in quotes.
@@ -114,12 +142,14 @@ bool ParseFloat(const std::string& s, float& out) {
     return true;
 }
 
+// A whole number that fits an int; anything longer is refused rather than wrapped.
 bool ParseInt(const std::string& s, int& out) {
     if (s.empty()) return false;
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (end != s.c_str() + s.size()) return false;
-    out = static_cast<int>(v);
+    int v = 0;
+    const char* first = s.data() + (s[0] == '+' && s.size() > 1 ? 1 : 0);
+    auto [end, ec] = std::from_chars(first, s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    out = v;
     return true;
 }
 
@@ -866,6 +896,7 @@ struct ScriptDriver::Impl {
             float v;
             if (i < w.size() && !ParseFloat(w[i], v)) throw Failure{"expected a number, got \"" + w[i] + "\""};
             if (i < w.size() && v < 0) throw Failure{"expected a number of 0 or more, got \"" + w[i] + "\""};
+            if (i < w.size() && v > kMaxSeconds) throw Failure{"expected at most " + std::to_string(kMaxSeconds) + " seconds, got \"" + w[i] + "\""};
         };
         auto signedNumber = [&](size_t i) {
             float v;
@@ -876,13 +907,13 @@ struct ScriptDriver::Impl {
         if (cmd == "lang") return need(2, 2, "lang CODE");
         if (cmd == "pref") {
             int v;
-            if (w.size() != 4 || w[2] != "=" || !ParseInt(w[3], v)) throw Failure{"write pref KEY = N"};
+            if (w.size() != 4 || w[2] != "=" || !ParseInt(w[3], v)) throw Failure{"write pref KEY = N (N a whole number that fits 32 bits)"};
             return;
         }
         if (cmd == "wait") return need(2, 2, "wait SECONDS"), number(1);
         if (cmd == "frames") {
             int n;
-            if (w.size() != 2 || !ParseInt(w[1], n) || n < 0) throw Failure{"write frames N"};
+            if (w.size() != 2 || !ParseInt(w[1], n) || n < 0) throw Failure{"write frames N (a whole number from 0 to 2147483647)"};
             return;
         }
         if (cmd == "tap" || cmd == "press" || cmd == "release") return need(2, 2, "tap SEL");
@@ -932,6 +963,7 @@ struct ScriptDriver::Impl {
             if (w.size() < 3) throw Failure{"write until COND SECONDS"};
             float s;
             if (!ParseFloat(w.back(), s) || s < 0) throw Failure{"until needs the seconds to wait last, got \"" + w.back() + "\""};
+            if (s > kMaxSeconds) throw Failure{"expected at most " + std::to_string(kMaxSeconds) + " seconds, got \"" + w.back() + "\""};
             return CheckShape({w.begin() + 1, w.end() - 1});
         }
         throw Failure{"unknown command (known: start, lang, pref, wait, frames, tap, press, release, hold, drag, drag-to, "
@@ -1135,7 +1167,8 @@ struct ScriptDriver::Impl {
     void WriteEvents() {
         if (outDir.empty()) return;
         std::ofstream out(fs::path(outDir) / "events.jsonl", std::ios::binary | std::ios::trunc);
-        for (auto& e : EventLog::Get().events()) out << e.dump() << '\n';
+        // A log line may quote a file name that is not UTF-8; it must not cost the whole log.
+        for (auto& e : EventLog::Get().events()) out << e.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     }
 };
 
@@ -1143,18 +1176,61 @@ ScriptDriver::ScriptDriver(Engine& engine) : impl_(std::make_unique<Impl>(engine
 ScriptDriver::~ScriptDriver() = default;
 
 ScriptResult ScriptDriver::Run(const std::string& file, const std::string& outDir) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto refuse = [&](const std::string& why) {
         ScriptResult r;
         r.ok = false;
         r.file = file;
         r.command = "open";
-        r.message = "cannot read the script";
+        r.message = why;
         return r;
+    };
+    std::error_code ec;
+    fs::file_status st = fs::status(file, ec);
+    if (ec || !fs::exists(st)) return refuse("cannot read the script (no such file)");
+    if (!fs::is_regular_file(st)) return refuse("cannot read the script (not a regular file)");
+    std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > kMaxScriptBytes) return refuse("cannot read the script (larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB)");
+    std::ifstream in(file, std::ios::binary);
+    std::string text(size, '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) return refuse("cannot read the script");
+    return RunText(text, file, outDir);
+}
+
+namespace {
+
+// Reads every line and checks its syntax; false (and `result` says where) at the first bad one.
+bool ParseScript(const std::string& text, std::vector<Line>& lines, ScriptResult& result) {
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        Line l{number, Trim(StripComment(raw)), {}};
+        if (l.text.empty()) continue;
+        l.words = Words(l.text);
+        try {
+            if (!IsUtf8(l.text)) throw Failure{"the line is not UTF-8 text"};
+            ScriptDriver::Impl::Validate(l);
+        } catch (const Failure& f) {
+            result.ok = false;
+            result.line = number;
+            result.command = l.text;
+            result.message = f.message;
+            return false;
+        }
+        lines.push_back(std::move(l));
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return RunText(text.str(), file, outDir);
+    return true;
+}
+
+}  // namespace
+
+ScriptResult ScriptDriver::CheckText(const std::string& text, const std::string& name) {
+    ScriptResult result;
+    result.file = name;
+    std::vector<Line> lines;
+    ParseScript(text, lines, result);
+    return result;
 }
 
 ScriptResult ScriptDriver::RunText(const std::string& text, const std::string& name, const std::string& outDir) {
@@ -1164,27 +1240,7 @@ ScriptResult ScriptDriver::RunText(const std::string& text, const std::string& n
     d.outDir = outDir;
 
     std::vector<Line> lines;
-    {
-        std::istringstream in(text);
-        std::string raw;
-        int number = 0;
-        while (std::getline(in, raw)) {
-            ++number;
-            Line l{number, Trim(StripComment(raw)), {}};
-            if (l.text.empty()) continue;
-            l.words = Words(l.text);
-            try {
-                Impl::Validate(l);
-            } catch (const Failure& f) {
-                result.ok = false;
-                result.line = number;
-                result.command = l.text;
-                result.message = f.message;
-                return result;
-            }
-            lines.push_back(std::move(l));
-        }
-    }
+    if (!ParseScript(text, lines, result)) return result;
 
     if (!outDir.empty()) {
         std::error_code ec;

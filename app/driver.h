@@ -77,9 +77,12 @@ public:
     ScriptResult Run(const std::string& file, const std::string& outDir);
     // Runs script text; `name` is the file name used in messages.
     ScriptResult RunText(const std::string& text, const std::string& name, const std::string& outDir);
+    // Reads and checks every line of a script without running any (what a run does first).
+    static ScriptResult CheckText(const std::string& text, const std::string& name);
+
+    struct Impl;
 
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/engine.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "engine/animation/animator.h"
 #include "engine/audio/audio.h"
 #include "engine/core/event_log.h"
@@ -87,7 +90,32 @@ void Engine::SwitchScene(int index) {
     TemplateLibrary::Get().Instantiate(it->second, *scene_);
 }
 
+std::string Engine::UrlRefusal(const std::string& url) {
+    if (url.size() > kMaxUrlLength) return "longer than " + std::to_string(kMaxUrlLength) + " bytes";
+    for (unsigned char c : url)
+        if (c <= 0x20 || c >= 0x7f) return "characters a link does not hold (spaces, controls or non-ASCII)";
+    size_t colon = url.find(':');
+    std::string scheme = url.substr(0, colon == std::string::npos ? 0 : colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    // Only what the game itself links to: a shared page, the store. file:, javascript:, data:, smb: and
+    // the like would hand the system's opener something the player never meant to open.
+    if (scheme == "market") return url.size() > colon + 1 ? "" : "no store address";
+    if (scheme != "http" && scheme != "https") return "scheme \"" + scheme + "\" is not one the game opens (http, https, market)";
+    if (url.compare(colon + 1, 2, "//") != 0 || url.size() == colon + 3 || url[colon + 3] == '/')
+        return "no host after " + scheme + "://";
+    return "";
+}
+
 bool Engine::OpenURL(const std::string& url) {
+    if (std::string why = UrlRefusal(url); !why.empty()) {
+        // Quoted in part only: the refused text may be huge or odd.
+        std::string shown = url.substr(0, 64);
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+        LogWarning("open url: refused \"" + shown + (url.size() > 64 ? "...\"" : "\"") + ": " + why);
+        EventLog::Get().Record("url-refused", {{"why", why}});
+        return false;
+    }
     EventLog::Get().Record("url", {{"url", url}});
     if (onOpenUrl) {
         onOpenUrl(url);

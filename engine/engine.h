@@ -61,7 +61,12 @@ public:
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
     std::function<void(const std::string&)> onOpenUrl;  // tests watch URLs instead of opening them
+    // Opens only what the game links to (http, https, the store's market: scheme), at most
+    // kMaxUrlLength bytes; anything else is refused with one log line and never reaches the system.
     bool OpenURL(const std::string& url);
+    static constexpr size_t kMaxUrlLength = 2048;
+    // "" when `url` may be opened, otherwise why not.
+    static std::string UrlRefusal(const std::string& url);
 
 private:
     void SwitchScene(int index);

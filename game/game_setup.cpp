@@ -18,6 +18,7 @@
 #include "game/inventory/PickedItem.h"
 #include "game/menu/AppButtons.h"
 #include "game/menu/MenuController.h"
+#include "game/menu/ProgressNotice.h"
 #include "game/menu/SceneStarter.h"
 #include "game/promo/Promo.h"
 #include "game/rooms/rooms.h"
@@ -76,6 +77,7 @@ void RegisterGameTypes() {
     RegisterStoreTypes(r);
     r.Register<Help>("Help");
     r.Register<LastRoomHelp>("LastRoomHelp");
+    r.Register<ProgressNotice>("ProgressNotice");
     RegisterKeyboardTypes(r);
     RegisterPromoTypes(r);
     RegisterRoomTypes(r);

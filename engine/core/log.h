@@ -10,6 +10,7 @@ enum class LogLevel { Info, Warning, Error };
 
 void Log(LogLevel level, const std::string& text);
 inline void LogInfo(const std::string& text) { Log(LogLevel::Info, text); }
+inline void LogWarning(const std::string& text) { Log(LogLevel::Warning, text); }
 inline void LogError(const std::string& text) { Log(LogLevel::Error, text); }
 
 using LogSink = std::function<void(LogLevel, const std::string&)>;

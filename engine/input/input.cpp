@@ -19,9 +19,10 @@ void Callbacks::Remove(const void* owner) {
 void Callbacks::Invoke() {
     // A callback may unsubscribe itself or others; walk a copy.
     auto copy = entries_;
-    for (auto& [owner, fn] : copy) {
+    for (auto& entry : copy) {
+        const void* owner = entry.first;  // named, not a structured binding: clang 14 cannot capture those
         bool still = std::any_of(entries_.begin(), entries_.end(), [&](auto& e) { return e.first == owner; });
-        if (still) Guarded("input callback", fn);
+        if (still) Guarded("input callback", entry.second);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The platform back end: the one place that talks to SDL. Two render back ends (a window and an
 // offscreen software surface) draw the same DrawList the same way; audio plays synthesised clips.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,5 +84,11 @@ std::string GetClipboardText();
 bool OpenUrl(const std::string& url);         // SDL_OpenURL; never through a shell
 void DisableScreenSaver();
 std::string UserDataDir();                    // SDL's per-user folder for this game
+
+// When the window's display connection dies (the X server goes, or a client kill closes the window
+// from outside) Xlib would exit(1) on the spot. Instead `lastWords` runs (save what must be saved) and
+// the process ends with the status it returns, after one line on stderr. The connection is gone, so
+// nothing drawn can be torn down politely; the settings lock dies with the process.
+void OnDisplayLost(std::function<int()> lastWords);
 
 }  // namespace lumi

@@ -8,15 +8,26 @@
 
 namespace lumi {
 
+// What the player should be told about their stored progress.
+struct PrefsNotice {
+    Settings::Trouble trouble = Settings::Trouble::None;
+    std::string detail;  // the line also written to stderr
+};
+
 class Prefs {
 public:
     // Opens DIR/settings.json ("" keeps the settings in memory only).
     static void Open(const std::string& directory);
+    // Used by every later Open: which of two copies holds more progress.
+    static void SetProgressMeasure(Settings::ProgressMeasure measure);
     static Settings& Store();
     static int GetInt(const std::string& key, int defaultValue = 0);
     static bool HasKey(const std::string& key);
     static void SetInt(const std::string& key, int value);
     static void Save();
+    // Once per trouble (a folder in use, a file that cannot be read, saves failing): the notice to show;
+    // after a save succeeds a new failure is told again. trouble None when nothing is due.
+    static PrefsNotice TakeNotice();
 };
 
 }  // namespace lumi

@@ -6,6 +6,8 @@
 #include <set>
 #include <algorithm>
 #include <cmath>
+#include <charconv>
+#include <optional>
 #include <sstream>
 
 #include "engine/animation/animator.h"
@@ -47,6 +49,7 @@ struct TemplateNode {
     std::vector<CompiledBinding> bindings;
     int spriteIndex = -1, clickIndex = -1;  // of the engine's sprite and clickable item in `components`
     std::vector<Json> componentJson;        // kept between the two compile passes only
+    std::vector<const char*> engineKeys;    // per component: its engine key ("sprite", ...) or null
 };
 
 const std::string& Template::RootName() const { return nodes_.front()->name; }
@@ -106,6 +109,38 @@ std::vector<std::string> TemplateLibrary::AllTemplatePaths() const {
 // ---- reading and merging ----
 
 namespace {
+
+// Everything below the parser (merging, copying, compiling) recurses per level, so a file nested
+// deeper than any real room is refused before it reaches them. Rooms nest a few dozen levels.
+constexpr int kMaxJsonDepth = 256;
+
+// The object path ("Room/Shelf/Box") of the first node nested too deep, or "" when none is. Walked
+// with an explicit stack: the file is not trusted yet.
+std::string TooDeep(const Json& root) {
+    struct Step {
+        const Json* j;
+        int depth;
+        size_t parentStep;
+    };
+    std::vector<Step> steps{{&root, 1, SIZE_MAX}};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step st = steps[i];
+        if (st.depth > kMaxJsonDepth) {
+            std::string where;
+            for (size_t k = i; k != SIZE_MAX; k = steps[k].parentStep) {
+                const Json& n = *steps[k].j;
+                if (!n.is_object()) continue;
+                auto name = n.find("name");
+                std::string part = name != n.end() && name->is_string() ? name->get<std::string>() : "Object";
+                where = where.empty() ? part : part + "/" + where;
+            }
+            return where.empty() ? "Object" : where;
+        }
+        if (st.j->is_structured())
+            for (const Json& c : *st.j) steps.push_back({&c, st.depth + 1, i});
+    }
+    return "";
+}
 
 void MergeNode(Json& base, const Json& over);
 
@@ -170,6 +205,10 @@ bool TemplateLibrary::ReadJson(const std::string& path, Json& out, std::string& 
         error = path + ".json: bad JSON: " + why;
         return false;
     }
+    if (std::string deep = TooDeep(j); !deep.empty()) {
+        error = path + ".json: object \"" + deep + "\": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    }
     // Resolve "template" includes depth-first, so every node below is plain data.
     std::function<bool(Json&, const std::string&)> resolve = [&](Json& node, const std::string& parentPath) -> bool {
         if (!node.is_object()) return true;
@@ -214,14 +253,24 @@ public:
         auto t = std::make_shared<Template>();
         t->path_ = path_;
         tpl_ = t.get();
-        if (!Build(root, -1, error)) return nullptr;
+        if (!Build(root, -1, 1, error)) return nullptr;
         for (size_t i = 0; i < t->nodes_.size(); ++i)
             if (!CompileComponents(static_cast<int>(i), error)) return nullptr;
-        for (auto& n : t->nodes_) n->componentJson.clear();
+        for (auto& n : t->nodes_) {
+            n->componentJson.clear();
+            n->engineKeys.clear();
+        }
         return t;
     }
 
-    static Vec2 DrawingSize(const std::string& file) { return ReadSvgSize(file); }
+    // A drawing's own size, {1, 1} when it states none that can be read.
+    static Vec2 DrawingSize(const std::string& file) { return ReadSvgSize(file).value_or(Vec2{1, 1}); }
+    // The object and field being compiled, as a failure report starts.
+    std::string WhereNow() const {
+        if (tpl_ == nullptr || tpl_->nodes_.empty()) return path_ + ".json";
+        int node = std::clamp(at_.node, 0, static_cast<int>(tpl_->nodes_.size()) - 1);
+        return Where(node) + (at_.field.empty() ? "" : ", field \"" + at_.field + "\"");
+    }
 
 private:
     std::string Where(int node) const {
@@ -247,7 +296,7 @@ private:
         return true;
     }
 
-    bool Build(const Json& j, int parent, std::string& error) {
+    bool Build(const Json& j, int parent, int depth, std::string& error) {
         auto node = std::make_shared<TemplateNode>();
         int index = static_cast<int>(tpl_->nodes_.size());
         tpl_->nodes_.push_back(node);
@@ -258,6 +307,9 @@ private:
                                                     "text", "click", "animator", "canvasGroup", "slider", "drag", "ui",
                                                     "components", "children", "comment"};
         node->name = "Object";
+        at_ = {index, ""};
+        // Each file is bounded on reading; templates including each other could still stack up.
+        if (depth > kMaxJsonDepth / 2) return Fail(error, index, "children", "objects nested deeper than " + std::to_string(kMaxJsonDepth / 2) + " levels");
         if (j.contains("name") && !j["name"].is_string()) return Fail(error, index, "name", "expected a string");
         node->name = j.value("name", node->name);
         for (auto& [k, v] : j.items())
@@ -270,8 +322,8 @@ private:
         static const char* engineKeys[] = {"sprite", "collider", "text", "canvasGroup", "slider", "animator", "click", "drag"};
         for (const char* k : engineKeys)
             if (j.contains(k)) {
-                Json c = j[k];
-                node->componentJson.push_back(Json{{"__engine", k}, {"value", c}});
+                node->componentJson.push_back(j[k]);
+                node->engineKeys.push_back(k);
             }
         if (j.contains("components")) {
             if (!j["components"].is_array()) return Fail(error, index, "components", "expected an array");
@@ -279,12 +331,14 @@ private:
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                     return Fail(error, index, "components", "each component needs a \"type\"");
                 node->componentJson.push_back(c);
+                node->engineKeys.push_back(nullptr);
             }
         }
         // Types are known before any field is compiled, so references can check their targets.
-        for (auto& c : node->componentJson) {
+        for (size_t ci = 0; ci < node->componentJson.size(); ++ci) {
+            const Json& c = node->componentJson[ci];
             CompiledComponent cc;
-            std::string engineKey = c.contains("__engine") ? c["__engine"].get<std::string>() : "";
+            std::string engineKey = node->engineKeys[ci] ? node->engineKeys[ci] : "";
             if (engineKey == "sprite") node->spriteIndex = static_cast<int>(node->components.size());
             if (engineKey == "click") node->clickIndex = static_cast<int>(node->components.size());
             std::string typeName = !engineKey.empty() ? EngineTypeName(engineKey) : c["type"].get<std::string>();
@@ -296,7 +350,7 @@ private:
         if (j.contains("children")) {
             if (!j["children"].is_array()) return Fail(error, index, "children", "expected an array");
             for (auto& c : j["children"])
-                if (!Build(c, index, error)) return false;
+                if (!Build(c, index, depth + 1, error)) return false;
         }
         return true;
     }
@@ -353,10 +407,11 @@ private:
         for (size_t ci = 0; ci < node.components.size(); ++ci) {
             const Json& j = node.componentJson[ci];
             CompiledComponent& cc = node.components[ci];
-            if (j.contains("__engine")) {
-                std::string key = j["__engine"].get<std::string>();
-                scope_ = key + ".";  // so a key inside reads "sprite.order"
-                bool ok = CompileEngine(index, key, j["value"], cc, error);
+            at_ = {index, cc.type->name};
+            if (const char* key = node.engineKeys[ci]) {
+                scope_ = std::string(key) + ".";  // so a key inside reads "sprite.order"
+                at_.field = key;
+                bool ok = CompileEngine(index, key, j, cc, error);
                 scope_.clear();
                 if (!ok) return false;
                 continue;
@@ -368,6 +423,7 @@ private:
                     cc.enabled = v.get<bool>();
                     continue;
                 }
+                at_.field = cc.type->name + "." + k;
                 const FieldInfo* f = cc.type->FindField(k);
                 if (!f) return Fail(error, index, cc.type->name + "." + k, "unknown field of " + cc.type->name);
                 std::string why;
@@ -391,28 +447,42 @@ private:
         if (file.empty()) return Fail(error, index, field, "no sprite named \"" + name + "\" (looked in sprites/" + folder_ + "/ and sprites/)");
         if (std::find(tpl_->spriteFiles_.begin(), tpl_->spriteFiles_.end(), file) == tpl_->spriteFiles_.end())
             tpl_->spriteFiles_.push_back(file);
-        if (size) *size = SvgSize(file);
+        if (size) {
+            std::optional<Vec2> natural = SvgSize(file);
+            if (!natural) return Fail(error, index, field, file + ": the viewBox (or width/height) is not a positive size");
+            *size = *natural;
+        }
         return true;
     }
 
     // The drawing's own size: viewBox (or width/height) at 100 units of the file per world unit.
     // Cached per file: a room shows the same drawing many times, and reading it is most of compiling.
-    Vec2 SvgSize(const std::string& file) {
-        auto [it, fresh] = lib_.svgSizes_.try_emplace(file, Vec2{1, 1});
-        if (fresh) it->second = ReadSvgSize(file);
-        return it->second;
+    // Nothing when the file states a size that is not a number or not positive.
+    std::optional<Vec2> SvgSize(const std::string& file) {
+        auto it = lib_.svgSizes_.find(file);
+        if (it != lib_.svgSizes_.end()) return it->second;
+        std::optional<Vec2> size = ReadSvgSize(file);
+        if (size) lib_.svgSizes_.emplace(file, *size);
+        return size;
     }
 
-    static Vec2 ReadSvgSize(const std::string& file) {
+    static std::optional<Vec2> ReadSvgSize(const std::string& file) {
         std::ifstream in(file);
         std::string head(2048, '\0');
         in.read(head.data(), head.size());
         head.resize(in.gcount());
         std::smatch m;
         static const std::regex viewBox(R"(viewBox\s*=\s*["']\s*[-\d.]+[\s,]+[-\d.]+[\s,]+([\d.]+)[\s,]+([\d.]+))");
-        if (std::regex_search(head, m, viewBox)) return {std::stof(m[1]) / 100.0f, std::stof(m[2]) / 100.0f};
-
-        return {1, 1};
+        if (!std::regex_search(head, m, viewBox)) return Vec2{1, 1};
+        auto number = [](const std::string& text) -> std::optional<float> {
+            float v = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0) return std::nullopt;
+            return v;
+        };
+        std::optional<float> w = number(m[1]), h = number(m[2]);
+        if (!w || !h) return std::nullopt;
+        return Vec2{*w / 100.0f, *h / 100.0f};
     }
 
     bool CompileEngine(int index, const std::string& key, const Json& v, CompiledComponent& cc, std::string& error) {
@@ -464,14 +534,17 @@ private:
                 proto.shape = ColliderShape::Box;
                 if (v["box"] == "sprite") {
                     // The box of the node's own sprite, as drawn.
-                    auto& comps = tpl_->nodes_[index]->componentJson;
+                    const TemplateNode& node = *tpl_->nodes_[index];
                     Vec2 size{1, 1};
                     bool found = false;
-                    for (auto& c : comps)
-                        if (c.value("__engine", "") == "sprite") {
-                            Json s = c["value"].is_string() ? Json{{"name", c["value"]}} : c["value"];
+                    for (size_t ci = 0; ci < node.componentJson.size(); ++ci)
+                        if (node.engineKeys[ci] && std::string(node.engineKeys[ci]) == "sprite") {
+                            const Json& c = node.componentJson[ci];
+                            Json s = c.is_string() ? Json{{"name", c}} : c;
+                            // The sprite's own compile has already checked these.
                             if (s.contains("size")) Read(s, "size", size, index, error);
-                            else if (s.contains("name")) size = SvgSize(lib_.SpriteFile(folder_, s["name"]));
+                            else if (s.contains("name") && s["name"].is_string())
+                                size = SvgSize(lib_.SpriteFile(folder_, s["name"].get<std::string>())).value_or(Vec2{1, 1});
                             found = true;
                         }
                     if (!found) return Fail(error, index, "collider.box", "\"sprite\" needs a sprite on the same object");
@@ -665,6 +738,11 @@ private:
     TemplateLibrary& lib_;
     std::string path_, folder_;
     std::string scope_;  // engine key whose object Read is reading, with its dot
+    struct At {
+        int node = 0;
+        std::string field;
+    };
+    At at_;  // what is being compiled, for a failure no check above caught
     Template* tpl_ = nullptr;
     std::map<const TypeEntry*, std::unique_ptr<Component>> probes_;
 };
@@ -683,9 +761,9 @@ std::shared_ptr<const Template> TemplateLibrary::Compile(const std::string& path
     TemplateCompiler compiler(*this, path);
     try {
         return compiler.Run(j, error);
-    } catch (const Json::exception& e) {
+    } catch (const std::exception& e) {
         // The compiler checks kinds before reading; this is the net for one it missed.
-        error = path + ".json: " + e.what();
+        error = compiler.WhereNow() + ": " + e.what();
         return nullptr;
     }
 }

@@ -180,6 +180,7 @@ void GameManager::StartGame() {
     OnDoorClosed.AddAction([this] { DefaultOnDoorClosed(); }, this);
     OnRoomSwitched.AddAction([this] { DefaultOnRoomSwitched(); }, this);
     progress::RepairAndSeed();
+    TemplateLibrary::Get().Instantiate("UI/ProgressNotice", *gameObject()->scene(), ui.Get());
     if (AdsManager::Instance) AdsManager::Instance->ShowBanner();
 }
 

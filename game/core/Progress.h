@@ -1,5 +1,6 @@
 #pragma once
 // Every stored-settings key the game reads or writes, with its default.
+#include <map>
 #include <string>
 
 namespace lumi::progress {
@@ -16,8 +17,13 @@ inline constexpr const char* COINS = "PlayerCoinsBalance";           // -1 at la
 inline constexpr const char* CONSENT = "GDPR_info";                  // presence only
 inline constexpr const char* PROMO = "Promo";                        // 0, 1 promotional store, 2 used up
 
-// Launch repair and seeding, run once per start.
+inline constexpr int LAST_ROOM = 100;  // the game's last room; no stored room number lies beyond it
+
+// Launch repair and seeding, run once per start. Stored values no play can produce (a hand-edited or
+// damaged file) are brought back into range, with one log line.
 void RepairAndSeed();
+// How far a copy of the stored settings is: the room reached first, then the rooms and help unlocked.
+long Measure(const std::map<std::string, int>& stored);
 // After room N is solved: raise LastOpenedRoomID to N+1 (never lower it), unlock N+1, save.
 void UnlockAfter(int room);
 

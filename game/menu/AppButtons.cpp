@@ -18,8 +18,13 @@ void BackToMenuButtonControl::Start() { gameManager = GameManager::Instance; }
 
 void BackToMenuButtonControl::Click() {
     GameManager* gm = GameManager::Instance;
-    // Busy (a switch under way) the menu does not come, so the button stays.
-    if (!gm || gm->GetGameState() != GameManager::STATE_READY) return;
+    if (!gm) return;
+    // A tap on the button while it is hidden (in the menu, on its way out) would leave a hide trigger
+    // waiting, and the button would vanish again as soon as the next room shows it; a tap during a
+    // switch would hide it in the room arriving. Act only as the back key does: while the button
+    // shows and nothing moves.
+    if (gm->GetGameState() != GameManager::STATE_READY) return;
+    if (Animator* a = gm->inventoryAnimator.Get(); a && !a->IsInState(1, "MenuButtonShow")) return;
     gm->ShowMenu();
     if (Animator* a = gm->inventoryAnimator.Get()) {
         a->SetTriggerIfTaken("MenuButtonHide");

@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/driver.h"
+#include "engine/engine.h"
 
 namespace lumi {
 
@@ -69,6 +70,14 @@ TEST_F(DriverTest, FailingLinesSayWhatWasExpectedAndWhatWasThere) {
         {"expect exists Sign == maybe", 1, "expected true or false, got \"maybe\""},
         {"expect ads popup asked == 1", 1, "expected interstitial, banner or video"},
         {"expect ads video seen == 1", 1, "expected asked or shown"},
+        // hostile text: white space the trimming missed, bytes that are not text, numbers past an int
+        {"start\n\v\f\ntap Buton", 3, "no object named \"Buton\""},
+        {"start\ntap Bu\xff\xfeton", 2, "not UTF-8"},
+        {"pref Ke\xc3y = 1", 1, "not UTF-8"},
+        {"frames 4294967296", 1, "write frames N"},
+        {"pref Taps = 4294967298", 1, "write pref KEY = N"},
+        {"wait 1e10", 1, "expected at most 30000000 seconds"},
+        {"start\nuntil door == opened 1e10", 2, "expected at most 30000000 seconds"},
         // order of commands
         {"tap Button", 1, "tap needs the game running (add start before it)"},
         {"start\npref Seed = 1", 2, "pref must come before start"},
@@ -120,6 +129,29 @@ TEST_F(DriverTest, FailingLinesSayWhatWasExpectedAndWhatWasThere) {
         EXPECT_FALSE(r.ok) << c.script;
         EXPECT_EQ(r.line, c.line) << c.script << "\n" << r.Text();
         EXPECT_NE(r.Text().find(c.message), std::string::npos) << c.script << "\ngot: " << r.Text();
+    }
+}
+
+// A wrong --script path must fail the run, not pass an empty script.
+TEST_F(DriverTest, OnlyARegularFileOfModestSizeIsAScript) {
+    fs::create_directories(dir_ / "folder.play");
+    std::ofstream(dir_ / "fine.play") << "frames 1\n";
+    Engine engine{EngineConfig{}, nullptr, nullptr};
+    ScriptDriver driver(engine);
+    struct Case {
+        std::string file;
+        const char* message;  // "" when it runs
+    };
+    const Case cases[] = {
+        {(dir_ / "fine.play").string(), ""},
+        {(dir_ / "folder.play").string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {(dir_ / "nope.play").string(), "no such file"},
+    };
+    for (const Case& c : cases) {
+        ScriptResult r = driver.Run(c.file, "");
+        EXPECT_EQ(r.ok, !*c.message) << c.file << ": " << r.Text();
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.Text();
     }
 }
 
@@ -178,6 +210,7 @@ TEST(AppOptions, BadArgumentsAreRefusedWithTheReason) {
         {{"--size", "180x"}, "--size needs WIDTHxHEIGHT"},
         {{"--frames", "-3"}, "--frames needs a whole number"},
         {{"--frames"}, "--frames needs a number"},
+        {{"--frames", "4294967296"}, "--frames needs a whole number from 0 to 2147483647"},
         {{"--script"}, "--script needs a .play file"},
         {{"--script", "a.play", "--screenshot", "x.png"}, "do not go together"},
         {{"--fly"}, "unknown option \"--fly\""},

@@ -1,8 +1,10 @@
-// Physics bodies stepped in the frame, particles, the debug overlay, and clip rectangles.
+// Physics bodies stepped in the frame, particles, the debug overlay, clip rectangles, and which links
+// may be opened.
 #include <gtest/gtest.h>
 
 #include <optional>
 
+#include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -16,6 +18,44 @@
 
 namespace lumi {
 namespace {
+
+TEST(OpenUrl, OnlyTheSchemesTheGameLinksToReachTheSystem) {
+    struct Case {
+        std::string url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.org/page?x=1", true},
+        {"HTTP://example.org", true},
+        {"market://details?id=com.lumivale.escape&referrer=utm_source%3DRateApplicationButton", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"data:text/html,<b>hi</b>", false},
+        {"smb://host/share", false},
+        {"--help", false},
+        {"https:///no-host", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\n", false},
+        {"market:", false},
+        {"https://example.org/" + std::string(Engine::kMaxUrlLength, 'a'), false},
+    };
+    Engine engine{EngineConfig{}, nullptr, nullptr};
+    std::vector<std::string> opened, warnings;
+    engine.onOpenUrl = [&](const std::string& url) { opened.push_back(url); };
+    SetLogSink([&](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Warning) warnings.push_back(text);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.substr(0, 60));
+        opened.clear();
+        warnings.clear();
+        EXPECT_EQ(engine.OpenURL(c.url), c.opens);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(warnings.size(), c.opens ? 0u : 1u);
+        for (auto& w : warnings) EXPECT_LT(w.size(), 200u) << "a refused URL is quoted in part only";
+    }
+    SetLogSink(nullptr);
+}
 
 TEST(Rigidbody, ADynamicBoxFallsOntoAStaticFloorAndRests) {
     Engine engine({}, nullptr, nullptr);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/settings/prefs.h"
 #include "engine/settings/settings.h"
 
 namespace lumi {
@@ -146,6 +151,230 @@ TEST_F(SettingsFile, WithoutAGoodBackupItStartsEmptyAndNeverOverwritesEvidence) 
     EXPECT_EQ(kept, (std::set<std::string>{"first broken", "second broken"}));
 }
 
+std::map<std::string, int> ReadValuesOf(const fs::path& file) {
+    fs::path copy = file.parent_path() / "copy";
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    fs::copy_file(file, copy / "settings.json");
+    std::map<std::string, int> values = Settings(copy.string()).All();
+    fs::remove_all(copy);
+    return values;
+}
+
+// Runs `body` in a child process and returns its exit status (-1 when it was killed, e.g. by the alarm).
+template <class F>
+int InChild(F body, unsigned timeoutSeconds = 10) {
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(timeoutSeconds);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Writes two saves (coins 1, then 2): settings.json holds 2, the backup 1.
+void TwoSaves(const fs::path& dir, std::map<std::string, int> extra = {}) {
+    Settings s(dir.string());
+    s.SetInt("coins", 1);
+    ASSERT_TRUE(s.Save());
+    s.SetInt("coins", 2);
+    for (auto& [k, v] : extra) s.SetInt(k, v);
+    ASSERT_TRUE(s.Save());
+}
+
+// While every file handle is taken, settings.json cannot be opened: that says nothing about the file.
+TEST_F(SettingsFile, AFileThatCannotBeOpenedIsNeitherSetAsideNorReplaced) {
+    TwoSaves(dir_, {{"Room002State", 1}});
+    std::string mainBytes = ReadFile(dir_ / "settings.json"), backupBytes = ReadFile(dir_ / "settings.json.bak");
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+    rlimit low = was;
+    low.rlim_cur = 64;
+    ::testing::internal::CaptureStderr();  // needs a file of its own
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = dup(0)) >= 0;) taken.push_back(fd);
+    auto release = [&] {
+        for (int fd : taken) close(fd);
+        taken.clear();
+        setrlimit(RLIMIT_NOFILE, &was);
+    };
+
+    auto s = std::make_unique<Settings>(dir_.string());
+    s->SetInt("coins", 5);
+    bool savedMeanwhile = s->Save();
+    std::string err;
+    Settings::Trouble trouble = s->trouble();
+    release();
+    err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(trouble, Settings::Trouble::Unreadable) << err;
+    EXPECT_FALSE(savedMeanwhile);
+    EXPECT_TRUE(BrokenFiles(dir_).empty()) << err;
+    EXPECT_EQ(ReadFile(dir_ / "settings.json"), mainBytes);
+    EXPECT_EQ(ReadFile(dir_ / "settings.json.bak"), backupBytes) << "the last good copy must survive";
+    EXPECT_EQ(s->GetInt("coins"), 5) << "play goes on from memory";
+
+    // Once the file opens again, it is read and this session's changes are laid over it.
+    ASSERT_TRUE(s->Save());
+    EXPECT_EQ(s->trouble(), Settings::Trouble::None);
+    s.reset();
+    Settings after(dir_.string());
+    EXPECT_EQ(after.All(), (std::map<std::string, int>{{"coins", 5}, {"Room002State", 1}}));
+}
+
+TEST_F(SettingsFile, AFifoOrFolderInPlaceOfTheFileNeitherHangsNorLosesTheBackup) {
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "fifo" : "folder");
+        fs::remove_all(root_);
+        TwoSaves(dir_);
+        fs::remove(dir_ / "settings.json");
+        if (fifo) ASSERT_EQ(mkfifo((dir_ / "settings.json").c_str(), 0644), 0);
+        else fs::create_directory(dir_ / "settings.json");
+        int status = InChild([&] {
+            Settings s(dir_.string());
+            return s.GetInt("coins") == 1 && s.Save() ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0) << "-1: start-up hung";
+        EXPECT_EQ(BrokenFiles(dir_).size(), 1u);
+        EXPECT_EQ(Settings(dir_.string()).GetInt("coins"), 1);
+    }
+}
+
+// Progress keys only grow, so a set-aside copy further on than the backup is the better start.
+TEST_F(SettingsFile, ABrokenFileFallsBackToTheCopyWithMostProgress) {
+    struct Case {
+        const char* what;
+        int asideRooms;  // rooms in the older set-aside copy
+        int expectCoins;
+    };
+    for (Case c : {Case{"set-aside copy further on", 6, 9}, Case{"backup further on", 0, 1}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_);
+        TwoSaves(dir_);  // backup: coins 1 and one key
+        std::string aside = "{\"coins\": 9";
+        for (int r = 2; r <= c.asideRooms + 1; ++r) aside += ", \"Room00" + std::to_string(r) + "State\": 1";
+        WriteFile(dir_ / "settings.json.broken-100", c.asideRooms ? aside + "}" : "{\"coins\": 9");
+        WriteFile(dir_ / "settings.json", "{\"coins\": ");
+        ::testing::internal::CaptureStderr();
+        Settings loaded(dir_.string());
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded.GetInt("coins"), c.expectCoins);
+    }
+}
+
+TEST_F(SettingsFile, OneGamePerFolderTheSecondNeverWrites) {
+    TwoSaves(dir_);
+    std::string bytes = ReadFile(dir_ / "settings.json");
+    {
+        Settings first(dir_.string());
+        ::testing::internal::CaptureStderr();
+        Settings second(dir_.string());
+        second.SetInt("coins", 99);
+        EXPECT_FALSE(second.Save());
+        EXPECT_FALSE(second.Save());
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(second.trouble(), Settings::Trouble::InUse);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(second.GetInt("coins"), 99) << "it still plays, from memory";
+        EXPECT_EQ(ReadFile(dir_ / "settings.json"), bytes);
+        EXPECT_TRUE(first.Save());
+    }
+    // The lock dies with its process, however that ends.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        Settings holder(dir_.string());
+        char ready = holder.trouble() == Settings::Trouble::None ? 'y' : 'n';
+        if (write(fds[1], &ready, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char ready = 0;
+    ASSERT_EQ(read(fds[0], &ready, 1), 1);
+    EXPECT_EQ(ready, 'y');
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Settings(dir_.string()).trouble(), Settings::Trouble::InUse);
+    ::testing::internal::GetCapturedStderr();
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_EQ(Settings(dir_.string()).trouble(), Settings::Trouble::None);
+}
+
+TEST_F(SettingsFile, ASaveThatCannotBeWrittenKeepsTheFilesAndIsRetried) {
+    TwoSaves(dir_);
+    std::string bytes = ReadFile(dir_ / "settings.json"), backup = ReadFile(dir_ / "settings.json.bak");
+    // Leftovers of saves cut short, and a folder squatting on the old temporary name.
+    WriteFile(dir_ / "settings.json.tmp", "stale");
+    WriteFile(dir_ / "settings.json.tmp-abc123", "stale");
+    fs::create_directory(dir_ / "settings.json.tmp-empty");
+    Settings s(dir_.string());
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().rfind("settings.json.tmp", 0), std::string::npos) << e.path();
+    fs::create_directory(dir_ / "settings.json.tmp");
+    s.SetInt("coins", 3);
+    EXPECT_TRUE(s.Save()) << "a folder on the old temporary name does not block saving";
+
+    // A full disk: writes past a few bytes fail.
+    bytes = ReadFile(dir_ / "settings.json");
+    backup = ReadFile(dir_ / "settings.json.bak");
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit tiny = was;
+    tiny.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    s.SetInt("coins", 4);
+    bool saved = s.Save() || s.Save();
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(s.trouble(), Settings::Trouble::SaveFailed);
+    EXPECT_EQ(ReadFile(dir_ / "settings.json"), bytes);
+    EXPECT_EQ(ReadFile(dir_ / "settings.json.bak"), backup);
+    EXPECT_TRUE(s.Save()) << "the next save tries again";
+    EXPECT_EQ(Settings::Trouble::None, s.trouble());
+    std::map<std::string, int> stored;
+    ASSERT_NO_FATAL_FAILURE(stored = ReadValuesOf(dir_ / "settings.json"));
+    EXPECT_EQ(stored["coins"], 4);
+}
+
+// The data folder mounted read-only (a private mount in a child; root ignores file permissions).
+TEST_F(SettingsFile, AReadOnlyFolderIsToldOnceAndPlayGoesOn) {
+    TwoSaves(dir_);
+    int status = InChild([&]() -> int {
+        bool readOnly = false;
+        if (geteuid() != 0) {
+            readOnly = chmod(dir_.c_str(), 0555) == 0;
+        } else if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   mount(dir_.c_str(), dir_.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+            readOnly = mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        }
+        if (!readOnly) return 77;
+        Prefs::Open(dir_.string());
+        if (Prefs::GetInt("coins") != 2) return 2;
+        std::vector<Settings::Trouble> told;
+        for (int i = 0; i < 3; ++i) {
+            Prefs::SetInt("coins", 10 + i);
+            Prefs::Save();
+            if (PrefsNotice n = Prefs::TakeNotice(); n.trouble != Settings::Trouble::None) told.push_back(n.trouble);
+        }
+        if (told != std::vector<Settings::Trouble>{Settings::Trouble::SaveFailed}) return 3;
+        if (Prefs::GetInt("coins") != 12) return 4;
+        return 0;
+    });
+    chmod(dir_.c_str(), 0755);
+    if (status == 77) GTEST_SKIP() << "no way to make a folder read-only here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Settings(dir_.string()).GetInt("coins"), 2);
+}
+
 // A process killed at any moment during Save() must never lose a save that had already completed.
 TEST_F(SettingsFile, KillDuringSaveNeverLosesACompletedSave) {
     unsigned seed = std::random_device{}();
@@ -168,12 +397,15 @@ TEST_F(SettingsFile, KillDuringSaveNeverLosesACompletedSave) {
             }
         }
         close(fds[1]);
+        // The first save of each round is waited for (a slow disk must not turn the test into a no-op),
+        // then the kill lands at a random moment among the following ones.
+        int n;
+        if (read(fds[0], &n, sizeof n) == sizeof n) lastSaved = n;
         usleep(useconds_t(delayUs(rng)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself, status " << status;
-        int n;
         while (read(fds[0], &n, sizeof n) == sizeof n) lastSaved = n;
         close(fds[0]);
 

@@ -3,6 +3,10 @@
 // another template. Fixture templates live in tests/engine/fixtures/resources.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,8 @@
 
 namespace lumi {
 namespace {
+
+namespace fs = std::filesystem;
 
 enum class Mood { Calm, Angry };
 
@@ -120,6 +126,8 @@ TEST_F(Templates, BrokenOnesAreRejectedWholeWithWhereAndWhy) {
         {"AnimatorEventUnknownMethod", {"\"Room/Shelf/Box\"", "\"animator\"", "TplTarget has no method \"Explode\""}},
         {"AnimatorEventNotOnObject", {"\"Room/Shelf/Box\"", "\"animator\"", "no TplProbe on this object"}},
         {"MissingInclude", {"\"Room/Shelf/Box\"", "\"template\"", "Frames/Nope.json"}},
+        {"EngineMarker", {"\"Room/Shelf/Box\"", "\"TplProbe.__engine\"", "unknown field"}},
+        {"BadViewBox", {"\"Room/Shelf/Box\"", "\"sprite.name\"", "sprites/badbox.svg", "viewBox"}},
     };
     for (const auto& c : cases) {
         std::string path = std::string("Broken/") + c.file;
@@ -139,6 +147,29 @@ void ExpectVec(Vec3 a, Vec3 b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
     EXPECT_NEAR(a.y, b.y, 1e-5f) << what;
     EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
+}
+
+// Nesting is bounded before anything recurses over the file: a 10,000-deep one neither overflows the
+// stack nor builds a path per level, and is reported like any other broken template.
+TEST_F(Templates, ADeeplyNestedOneIsRefusedWithItsPath) {
+    fs::path root = fs::temp_directory_path() / ("lumi_deep_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::string deep;
+    const int levels = 10000;
+    for (int i = 0; i < levels; ++i) deep += "{\"name\": \"N\", \"children\": [";
+    for (int i = 0; i < levels; ++i) deep += "]}";
+    std::ofstream(root / "Deep.json") << deep;
+    std::string shallow = "{\"name\": \"N\"}";
+    for (int i = 0; i < 40; ++i) shallow = "{\"name\": \"N\", \"children\": [" + shallow + "]}";
+    std::ofstream(root / "Shallow.json") << shallow;
+    lib().SetRoot(root.string());
+
+    std::string error;
+    EXPECT_EQ(lib().Load("Deep", &error), nullptr);
+    EXPECT_NE(error.find("Deep.json: object \"N/N/N"), std::string::npos) << error.substr(0, 200);
+    EXPECT_NE(error.find("nested deeper"), std::string::npos) << error.substr(0, 200);
+    EXPECT_NE(lib().Load("Shallow", &error), nullptr) << "forty levels are a real room's depth: " << error;
+    fs::remove_all(root);
 }
 
 TEST_F(Templates, AGoodOneSetsEveryKindOfField) {

@@ -15,10 +15,12 @@
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
 #include "game/core/RoomController.h"
+#include "engine/sdk/house_ads.h"
 #include "game/consent/GDPR.h"
 #include "game/game_setup.h"
 #include "game/inventory/InventoryController.h"
 #include "game/inventory/PickedItem.h"
+#include "game/menu/AppButtons.h"
 #include "game/menu/MenuController.h"
 #include "game/rooms/001-005/Rooms001To005.h"
 
@@ -42,6 +44,7 @@ protected:
         EventLog::Get().SetRecording(true);
     }
     void TearDown() override {
+        HouseAds::ResetReadiness();
         EventLog::Get().SetRecording(false);
         engine_.reset();
         fs::remove_all(dir_);
@@ -49,6 +52,8 @@ protected:
     // Launches the game and lets the menu settle.
     void Launch() {
         GDPR::RememberConsent();  // a returning player: past the consent screen
+        // No interstitial ready, as in the play scripts: one on the menu would take the back key.
+        HouseAds::SetReady(AD_INTERSTITIAL, false);
         SetupGame(*engine_);
         Run(1.2f);
         ASSERT_NE(GameManager::Instance, nullptr);
@@ -204,6 +209,42 @@ TEST_F(GameFlow, EscapeIsIgnoredDuringASwitchAndReturnsToTheMenuFromARoom) {
     engine_->injected().back = true;  // on the main menu the key does nothing
     Run(0.2f);
     EXPECT_EQ(gm().GetGameState(), GameManager::STATE_READY);
+}
+
+// Found by the monkey: a tap on the menu button while it was hidden, or during a switch into a room,
+// made the button vanish in the room arriving, taking the way back to the menu with it.
+TEST_F(GameFlow, TheMenuButtonTappedWhileHiddenStillShowsInTheNextRoom) {
+    Launch();
+    EnterRoom(2);
+    Run(0.5f);
+    auto* button = engine_->scene().FindObjectOfType<BackToMenuButtonControl>(true);
+    ASSERT_NE(button, nullptr);
+    button->Click();
+    Run(0.1f);
+    button->Click();  // now hidden, or on its way out
+    Run(1.5f);
+    ASSERT_EQ(gm().GetActiveRoom(), gm().menuRoom.Get());
+    button->Click();  // in the menu
+    Run(0.2f);
+    EnterRoom(3);
+    Run(0.5f);
+    EXPECT_TRUE(gm().inventoryAnimator->IsInState(1, "MenuButtonShow"));
+    engine_->injected().back = true;
+    Run(1.5f);
+    EXPECT_EQ(gm().GetActiveRoom(), gm().menuRoom.Get()) << "the back key leads to the menu again";
+
+    // From the level select (where the button shows, to lead back) into a room, tapped on the way.
+    auto* levels = engine_->scene().FindObjectOfType<MenuLevelsButton>(true);
+    ASSERT_NE(levels, nullptr);
+    levels->Click();
+    Run(1);
+    ASSERT_TRUE(gm().inventoryAnimator->IsInState(1, "MenuButtonShow"));
+    gm().ContinueGame(progress::DoorPath(2));
+    Run(0.3f);
+    button->Click();
+    Run(1.2f);
+    ASSERT_EQ(gm().GetActiveRoomId(), 2);
+    EXPECT_TRUE(gm().inventoryAnimator->IsInState(1, "MenuButtonShow")) << "a tap during the switch hid it";
 }
 
 TEST_F(GameFlow, ArrivingInRoomsFromFifteenOnEveryFifthShowsAnInterstitial) {

@@ -1,10 +1,12 @@
-// Random taps, drags and back presses all over the screen, from the menu through whatever rooms they
-// reach: the game must never crash or log an error, a room at rest always shows the bar's menu button,
-// and the back key always finds the way to the menu.
+// Random taps, drags and back presses all over the screen, in every shipped room and from the menu:
+// the game must never crash or log an error, stored progress never falls, at most one item is
+// selected, the door is always in one of its states, and the menu can always be reached.
+// LUMI_MONKEY_SEEDS and LUMI_MONKEY_EVENTS make a long run (tools/monkey.sh).
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -12,86 +14,148 @@
 #include "engine/time/time.h"
 #include "game/core/GameManager.h"
 #include "game/consent/GDPR.h"
+#include "game/core/Progress.h"
 #include "game/game_setup.h"
+#include "game/inventory/InventoryController.h"
+#include "game/inventory/PickedItem.h"
 
 namespace lumi {
 namespace {
 
-bool InRoomAtRest() {
-    GameManager* gm = GameManager::Instance;
-    return gm && gm->GetActiveRoom() && gm->GetActiveRoom() != gm->menuRoom.Get() &&
-           gm->GetGameState() == GameManager::STATE_READY;
+int EnvNumber(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
 }
 
-bool MenuButtonShown() {
-    GameManager* gm = GameManager::Instance;
-    return gm && gm->inventoryAnimator && gm->inventoryAnimator->IsInState(1, "MenuButtonShow");
-}
-
-TEST(Monkey, RandomTouchesNeverBreakTheGame) {
-    RegisterGameTypes();
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        SCOPED_TRACE(seed);
+class Monkey {
+public:
+    Monkey(unsigned seed, int room) : rng_(seed) {
         EngineConfig config;
         config.drawEveryFrame = false;
-        Engine engine(config, nullptr, nullptr);
-        // Every room of the first group unlocked, so the level select leads anywhere.
-        for (int r = 1; r <= 15; ++r) Prefs::SetInt("Room" + std::string(r < 10 ? "00" : "0") + std::to_string(r) + "State", 1);
+        engine_ = std::make_unique<Engine>(config, nullptr, nullptr);
+        // Every room unlocked and the one to play last opened: Continue leads there.
+        for (int r = 1; r <= kAnyRoom; ++r) Prefs::SetInt(progress::RoomStateKey(r), 1);
+        Prefs::SetInt(progress::LAST_OPENED_ROOM, room > 0 ? room : 1);
         GDPR::RememberConsent();  // a returning player: past the consent screen
-        SetupGame(engine);
-        int errorsBefore = ErrorCount();
-        std::mt19937 rng(seed);
+        SetupGame(*engine_);
+        Run(1.2f);
+        errors_ = ErrorCount();
+        progress_ = progress::Measure(Prefs::Store().All());
+    }
+    ~Monkey() {
+        engine_.reset();
+        Prefs::Open("");
+    }
+    static constexpr int kAnyRoom = 100;
+
+    GameManager* gm() const { return GameManager::Instance; }
+    bool InMenu() const { return gm() && gm()->GetActiveRoom() == gm()->menuRoom.Get(); }
+    int Room() const { return gm() && gm()->GetActiveRoom() && !InMenu() ? gm()->GetActiveRoomId() : 0; }
+
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine_->Frame(Time::kFixedStep);
+    }
+    // Runs until `done` holds, at most `seconds`.
+    template <class F>
+    bool RunUntil(F done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) engine_->Frame(Time::kFixedStep);
+        return done();
+    }
+
+    // What must hold after every event; "" when it does.
+    std::string Broken() {
+        if (ErrorCount() != errors_) return "an error was logged";
+        long now = progress::Measure(Prefs::Store().All());
+        if (now < progress_) return "stored progress fell from " + std::to_string(progress_) + " to " + std::to_string(now);
+        progress_ = now;
+        if (!gm()) return "the game manager is gone";
+        if (gm()->GetDoorState() < GameManager::STATE_DOOR_CLOSED || gm()->GetDoorState() > GameManager::STATE_DOOR_OPENED)
+            return "door state " + std::to_string(gm()->GetDoorState());
+        int selected = 0;
+        if (InventoryController* inv = gm()->GetInventoryController())
+            for (auto& c : inv->cells)
+                if (c && c->item && c->item->IsSelectedInInventory()) ++selected;
+        if (selected > 1) return std::to_string(selected) + " items selected";
+        return "";
+    }
+
+    // One random event: mostly taps, some drags, now and then the back key.
+    void Event(int backPerMille) {
         std::uniform_real_distribution<float> x(0, 540), y(0, 960);
-        std::uniform_int_distribution<int> action(0, 99);
-        for (int frame = 0; frame < 6000;) {
-            int a = action(rng);
-            RawTouch t{0, x(rng), y(rng), true};
-            if (a >= 60 && a < 70) t.y = 860 + t.y / 10;  // the bottom bar draws fingers: menu and store buttons
-            if (a < 2) {
-                engine.injected().back = true;
-                engine.Frame(Time::kFixedStep);
-                ++frame;
-                continue;
-            }
-            int hold = a < 70 ? 2 : 20;  // mostly taps, sometimes drags
-            float dx = a < 70 ? 0 : x(rng) - t.x, dy = a < 70 ? 0 : y(rng) - t.y;
-            for (int i = 0; i <= hold; ++i, ++frame) {
-                engine.injected().touches = {{0, t.x + dx * i / hold, t.y + dy * i / hold, true}};
-                engine.Frame(Time::kFixedStep);
-            }
-            engine.injected().touches = {{0, t.x + dx, t.y + dy, false}};
-            engine.Frame(Time::kFixedStep);
-            for (int i = 0; i < a % 20; ++i, ++frame) engine.Frame(Time::kFixedStep);
-            // A frame at rest lets the bar take its last trigger.
-            engine.injected().touches.clear();
-            engine.Frame(Time::kFixedStep);
-            ++frame;
-            if (InRoomAtRest() && !MenuButtonShown()) {
-                ADD_FAILURE() << "frame " << frame << ": room " << GameManager::Instance->GetActiveRoomId()
-                              << " at rest without its menu button";
-                break;
-            }
+        int a = std::uniform_int_distribution<int>(0, 999)(rng_);
+        if (a < backPerMille) {
+            engine_->injected().back = true;
+            engine_->Frame(Time::kFixedStep);
+            return;
         }
-        EXPECT_EQ(ErrorCount(), errorsBefore);
-        // Wherever the monkey left off, the game comes to rest, a room can be entered, and the back key
-        // leads out of it again (an open overlay takes one press first).
-        GameManager* gm = GameManager::Instance;
-        ASSERT_NE(gm, nullptr);
-        engine.injected().touches.clear();
-        auto inMenu = [gm] { return gm->GetActiveRoom() == gm->menuRoom.Get(); };
-        auto settle = [&] {
-            for (int i = 0; i < 180 && gm->GetGameState() != GameManager::STATE_READY; ++i) engine.Frame(Time::kFixedStep);
-            for (int i = 0; i < 30; ++i) engine.Frame(Time::kFixedStep);
-        };
-        settle();
-        if (inMenu() && gm->ContinueGame("")) settle();
-        EXPECT_FALSE(inMenu());
-        EXPECT_TRUE(MenuButtonShown());
-        for (int press = 0; press < 3 && !inMenu(); ++press) {
-            engine.injected().back = true;
-            for (int i = 0; i < 90; ++i) engine.Frame(Time::kFixedStep);
+        RawTouch t{0, x(rng_), y(rng_), true};
+        bool drag = a % 100 >= 70;
+        int hold = drag ? 20 : 2;
+        float dx = drag ? x(rng_) - t.x : 0, dy = drag ? y(rng_) - t.y : 0;
+        for (int i = 0; i <= hold; ++i) {
+            engine_->injected().touches = {{0, t.x + dx * i / hold, t.y + dy * i / hold, true}};
+            engine_->Frame(Time::kFixedStep);
         }
-        EXPECT_TRUE(inMenu());
+        engine_->injected().touches = {{0, t.x + dx, t.y + dy, false}};
+        engine_->Frame(Time::kFixedStep);
+        for (int i = 0; i < a % 20; ++i) engine_->Frame(Time::kFixedStep);
+    }
+
+    // The back key, pressed as often as overlays need, brings the menu.
+    bool BackToMenu() {
+        for (int press = 0; press < 4 && !InMenu(); ++press) {
+            RunUntil([&] { return gm() && gm()->GetGameState() == GameManager::STATE_READY; }, 3);
+            engine_->injected().back = true;
+            RunUntil([&] { return InMenu(); }, 3);
+        }
+        return InMenu();
+    }
+
+    Engine& engine() { return *engine_; }
+
+private:
+    std::unique_ptr<Engine> engine_;
+    std::mt19937 rng_;
+    int errors_ = 0;
+    long progress_ = 0;
+};
+
+// Plays `events` random events in `room` (0: from the menu), checking after each one.
+void Play(unsigned seed, int room, int events) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", room " + std::to_string(room));
+    Monkey m(seed, room);
+    if (room > 0) {
+        m.gm()->ContinueGame();  // what the menu's Continue does
+        ASSERT_TRUE(m.RunUntil([&] { return m.Room() == room && m.gm()->GetGameState() == GameManager::STATE_READY; }, 5))
+            << "room " << room << " was not reached";
+    }
+    for (int i = 0; i < events; ++i) {
+        m.Event(room > 0 ? 3 : 20);  // rarely leave a room, often from the menu
+        std::string broken = m.Broken();
+        ASSERT_EQ(broken, "") << "after event " << i;
+    }
+    EXPECT_TRUE(m.BackToMenu()) << "the menu could not be reached: room " << m.Room() << ", door " << m.gm()->GetDoorState()
+                                << ", game state " << m.gm()->GetGameState() << ", menu button "
+                                << m.gm()->inventoryAnimator->IsInState(1, "MenuButtonShow");
+    EXPECT_EQ(m.Broken(), "");
+}
+
+int ShippedRooms() {
+    Monkey m(0, 0);
+    return m.gm() ? m.gm()->MAX_ROOM : 0;
+}
+
+TEST(Monkey, RandomTouchesNeverBreakAnyShippedRoom) {
+    RegisterGameTypes();
+    const int seeds = EnvNumber("LUMI_MONKEY_SEEDS", 1);
+    const int perSeed = EnvNumber("LUMI_MONKEY_EVENTS", 0);  // spread over the rooms and the menu
+    const int rooms = ShippedRooms();
+    ASSERT_GE(rooms, 15);
+    const int each = perSeed > 0 ? std::max(1, perSeed / (rooms + 1)) : 150;
+    for (int s = 1; s <= seeds; ++s) {
+        Play(static_cast<unsigned>(s), 0, each * (perSeed > 0 ? 1 : 4));
+        for (int room = 1; room <= rooms; ++room) Play(static_cast<unsigned>(s * 1000 + room), room, each);
+        if (HasFatalFailure()) return;
     }
 }
 
