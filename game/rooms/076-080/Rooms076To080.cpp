@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/core/RoomHelpers.h"
 #include "game/inventory/PickedItem.h"
@@ -184,7 +185,7 @@ void Door077PuzzleItem::Complete() {
 void Door077PuzzleItem::OnButtonDown() {
     if (gameManager) PlayOnce(gameManager->sndClick);
     Vec3 p = transform().localPosition();
-    transform().SetLocalPosition({p.x, p.y, -12});
+    transform().SetLocalPosition({p.x, p.y, LIFTED_Z});
 }
 
 // Let go, the piece stays where it was dropped; only its depth returns.
@@ -249,7 +250,7 @@ void FieldController::Describe(TypeInfo<FieldController>& t) {
     t.Field("cells", &FieldController::cells).Field("pipe", &FieldController::pipe)
         .Field("capController", &FieldController::capController)
         .Field("tutorialController", &FieldController::tutorialController)
-        .Method("CheckCombination", &FieldController::CheckCombination).Method("Tutorial", &FieldController::Tutorial);
+        .Method("Tutorial", &FieldController::Tutorial);
 }
 
 void FieldController::Start() {
@@ -344,7 +345,7 @@ FollowRules Door078MovePipe::Rules() const { return FollowRules::Plane({}); }
 void Door078MovePipe::OnButtonDown() {
     if (gameManager) PlayOnce(gameManager->sndClick);
     Vec3 p = transform().localPosition();
-    transform().SetLocalPosition({p.x, p.y, -4});
+    transform().SetLocalPosition({p.x, p.y, LIFTED_Z});
 }
 
 void Door078MovePipe::OnButtonRelease() {
@@ -469,6 +470,127 @@ void Door078Cap::OpenThisDoor() {
     SetEnabled(false);
 }
 
+// ---- Room 079 ----
+
+void Door079Wheel::Describe(TypeInfo<Door079Wheel>& t) {
+    t.Inherit<RoomScript>().Field("leftDoor", &Door079Wheel::leftDoor).Field("rightDoor", &Door079Wheel::rightDoor)
+        .Field("lever", &Door079Wheel::lever).Field("isEndLeft", &Door079Wheel::isEndLeft)
+        .Field("isEndRight", &Door079Wheel::isEndRight)
+        .Method("OnDown", &Door079Wheel::OnDown).Method("OnRelease", &Door079Wheel::OnRelease)
+        .Method("OpenThisDoor", &Door079Wheel::OpenThisDoor);
+}
+
+void Door079Wheel::OnDown() {
+    if (!enabled()) return;
+    isUsed = true;
+    Play(&GameManager::sndTouch2);
+}
+
+void Door079Wheel::Update() {
+    if (!isUsed) return;
+    prePos = transform().localEulerAngles().z;
+    PointAtPointer(gameObject(), 90, mousePosition, angle);
+    bool left = !lever || lever->transform().localScale().x > 0;
+    if (left) Slide(leftDoor.Get(), LEFT_HALF, isEndLeft);
+    else Slide(rightDoor.Get(), RIGHT_HALF, isEndRight);
+}
+
+void Door079Wheel::Slide(GameObject* half, const HalfDef& def, bool& isEnd) {
+    if (isEnd || !half) return;
+    Transform& t = half->transform();
+    Vec3 p = t.localPosition();
+    bool opensDown = def.openAt < def.closedAt;
+    // Held at the closed end; past the open end it latches there.
+    if (opensDown ? p.x > def.closedAt : p.x < def.closedAt) {
+        p.x = def.closedAt;
+    } else if (opensDown ? p.x < def.openAt : p.x > def.openAt) {
+        isUsed = false;
+        Play(&GameManager::sndTouch);
+        isEnd = true;
+        Tutorial(3);
+        t.SetLocalPosition({def.openAt, p.y, p.z});
+        if (isEndLeft && isEndRight) OpenThisDoor();
+        return;
+    }
+    float now = transform().localEulerAngles().z;
+    if (now > prePos) p.x -= Time::deltaTime;
+    else if (now < prePos) p.x += Time::deltaTime;
+    // Never past the closed end, even for the frame's own step.
+    if (opensDown ? p.x > def.closedAt : p.x < def.closedAt) p.x = def.closedAt;
+    t.SetLocalPosition(p);
+}
+
+void Door079Wheel::OpenThisDoor() {
+    if (!enabled()) return;
+    EnableCollider(lever.Get(), false);
+    EnableCollider(gameObject(), false);
+    SolveRoom(controller.Get(), 79);
+    SetEnabled(false);
+}
+
+void Door079lever::Describe(TypeInfo<Door079lever>& t) {
+    t.Inherit<RoomScript>().Field("wheelController", &Door079lever::wheelController).Method("Lever", &Door079lever::Lever);
+}
+
+void Door079lever::Lever() {
+    Play(&GameManager::sndClick2);
+    bool toRight = transform().localScale().x > 0;
+    Vec3 s = transform().localScale();
+    transform().SetLocalScale({toRight ? -1.0f : 1.0f, 1, s.z});
+    bool done = wheelController && (toRight ? wheelController->isEndRight : wheelController->isEndLeft);
+    Tutorial(done ? 3 : (toRight ? 2 : 1));
+}
+
+// ---- Room 080 ----
+
+void Door080Buttons::Describe(TypeInfo<Door080Buttons>& t) {
+    t.Field("lamps", &Door080Buttons::lamps).Field("controller", &Door080Buttons::controller)
+        .Field("i", &Door080Buttons::i).Field("isActive", &Door080Buttons::isActive).Method("Lamp", &Door080Buttons::Lamp);
+}
+
+void Door080Buttons::Lamp() {
+    if (gameManager) PlayOnce(gameManager->sndClick2);
+    for (auto& lamp : lamps) {
+        auto* s = lamp ? lamp->GetComponent<SpriteRenderer>() : nullptr;
+        if (s) s->color = {1, 1, 1, s->color.a < 1 ? 1.0f : 0.0f};
+    }
+    isActive = i == 1;
+    i = isActive ? 2 : 1;
+    SetSprite(gameObject(), isActive ? "button_on" : "button");
+    if (controller) controller->OpenDoor();
+}
+
+void Door080Controller::Describe(TypeInfo<Door080Controller>& t) {
+    t.Inherit<RoomScript>().Field("lamps", &Door080Controller::lamps).Field("buttons", &Door080Controller::buttons)
+        .Field("bg2", &Door080Controller::bg2).Field("swithLevelRegion", &Door080Controller::swithLevelRegion)
+        .Method("OpenDoor", &Door080Controller::OpenDoor).Method("Tutorial", &Door080Controller::Tutorial);
+}
+
+bool Door080Controller::Lit(const GameObject* lamp) {
+    auto* s = lamp ? lamp->GetComponent<SpriteRenderer>() : nullptr;
+    return s && s->color.a >= 1;
+}
+
+void Door080Controller::OpenDoor() {
+    Tutorial();
+    for (auto& lamp : lamps)
+        if (!Lit(lamp.Get())) return;
+    if (bg2) bg2->color = {1, 1, 1, 0.8f};
+    if (!DoorClosed()) return;
+    SolveRoom(controller.Get(), 80, false);
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({0.3f, -0.3f, 0});
+}
+
+void Door080Controller::Tutorial() {
+    auto on = [this](size_t k) { return k < buttons.size() && buttons[k] && buttons[k]->isActive; };
+    int state = !on(0) ? 1 : on(1) ? (on(2) ? 4 : 3) : 2;
+    RoomScript::Tutorial(state);
+    if (!on(0) || !on(1) || !on(2) || on(3)) return;
+    RoomScript::Tutorial(0);
+    for (auto& b : buttons)
+        if (b) b->gameObject()->SetActive(false);
+}
+
 void RegisterRooms076To080(TypeRegistry& r) {
     r.Register<Door076Display>("Door076Display");
     r.Register<Door076KeyboardButton>("Door076KeyboardButton");
@@ -483,6 +605,10 @@ void RegisterRooms076To080(TypeRegistry& r) {
     r.Register<Door078MovePipe>("Door078MovePipe");
     r.Register<Door078Tutorial>("Door078Tutorial");
     r.Register<Door078Cap>("Door078Cap");
+    r.Register<Door079Wheel>("Door079Wheel");
+    r.Register<Door079lever>("Door079lever");
+    r.Register<Door080Buttons>("Door080Buttons");
+    r.Register<Door080Controller>("Door080Controller");
 }
 
 }  // namespace lumi

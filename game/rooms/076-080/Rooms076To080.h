@@ -79,6 +79,9 @@ public:
     Vec3 pos;
 
     static constexpr float SNAP_DISTANCE = 0.1f;
+    // Held, a piece comes just in front of the others. Only just: the world camera sees in
+    // perspective, so a piece lifted far would no longer lie where it shows over its slot.
+    static constexpr float LIFTED_Z = -0.25f;
 
     void Start() override;
     static void Describe(TypeInfo<Door077PuzzleItem>& t);
@@ -171,6 +174,8 @@ public:
 
     static constexpr float TAP_DISTANCE = 0.3f;   // moved less than this, a release is a tap
     static constexpr float SWAP_DISTANCE = 0.3f;  // dropped this close to another piece, the two swap
+    // Held just in front of the others (not far: in perspective a far lift would drop off target).
+    static constexpr float LIFTED_Z = -0.5f;
 
     void Start() override;
     void CheckPos();
@@ -210,6 +215,74 @@ public:
 
 private:
     Ref<Door078Tutorial> Guide() const;
+};
+
+// ---- Room 079: a crank wheel slides the door half the lever has chosen ----
+
+class Door079Wheel : public RoomScript {
+public:
+    Ref<GameObject> leftDoor;
+    Ref<GameObject> rightDoor;
+    Ref<GameObject> lever;  // its x scale tells the half: above 0 the left one
+    float angle = 0;
+    float prePos = 0;
+    Vec3 mousePosition;
+    bool isUsed = false;
+    bool isEndLeft = false;
+    bool isEndRight = false;
+
+    void OnDown();
+    void OnRelease() { isUsed = false; }
+    void Update() override;
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door079Wheel>& t);
+
+private:
+    // How one half travels: local x between its closed and open ends, and which way opens it.
+    struct HalfDef {
+        float closedAt;
+        float openAt;
+    };
+    static constexpr HalfDef LEFT_HALF{.closedAt = -1.0f, .openAt = -2.2f};
+    static constexpr HalfDef RIGHT_HALF{.closedAt = 0.25f, .openAt = 1.7f};
+    void Slide(GameObject* half, const HalfDef& def, bool& isEnd);
+};
+
+class Door079lever : public RoomScript {
+public:
+    Ref<Door079Wheel> wheelController;
+    void Lever();
+    static void Describe(TypeInfo<Door079lever>& t);
+};
+
+// ---- Room 080: four buttons, each toggling its own lamps; all five lit opens the door ----
+
+class Door080Controller;
+
+class Door080Buttons : public Component {
+public:
+    std::vector<Ref<GameObject>> lamps;
+    Ref<Door080Controller> controller;  // the room's lamp check
+    Ref<GameManager> gameManager;
+    int i = 1;
+    bool isActive = false;
+
+    void Start() override { gameManager = FindGameManager(this); }
+    void Lamp();
+    static void Describe(TypeInfo<Door080Buttons>& t);
+};
+
+class Door080Controller : public RoomScript {
+public:
+    std::vector<Ref<GameObject>> lamps;
+    std::vector<Ref<Door080Buttons>> buttons;  // in hint order
+    Ref<SpriteRenderer> bg2;
+    Ref<GameObject> swithLevelRegion;
+
+    static bool Lit(const GameObject* lamp);
+    void OpenDoor();
+    void Tutorial();
+    static void Describe(TypeInfo<Door080Controller>& t);
 };
 
 }  // namespace lumi
