@@ -103,7 +103,7 @@ void Door077Map::HideMap() {
         EnableCollider(board.Get(), true);
         if (item) item->Click();
     };
-    if (puzzle) tween::LocalMoveY(puzzle.Get(), 6, 1).OnComplete(flyIn);
+    if (puzzle) tween::LocalMoveY(puzzle.Get(), PARKED_Y, 1).OnComplete(flyIn);
     else flyIn();
 }
 
@@ -456,7 +456,7 @@ void Door078Cap::HideField() {
     isShow = false;  // one solve: a later swap cannot start a second put-away
     Play(&GameManager::sndPushToInventory);
     Ref<Door078Cap> self(this);
-    tween::LocalMoveY(field.Get(), 6.1f, 1).OnComplete([self] {
+    tween::LocalMoveY(field.Get(), PARKED_Y, 1).OnComplete([self] {
         if (!self) return;
         SetSprite(self->gameObject(), "cap1");
         self->OpenThisDoor();

@@ -51,6 +51,10 @@ public:
     bool isUsed = false;
     Ref<Door077PuzzleController> puzzleController;
 
+    // Where the board waits, above the room: high enough that none of it shows under the top bar,
+    // nor in the doorway while this room waits behind the previous one.
+    static constexpr float PARKED_Y = 10;
+
     void ShowMap();
     void HideMap();
     void Console();
@@ -207,6 +211,9 @@ public:
     Ref<GameObject> switchLevelRegion;
     bool isShow = false;
     bool isOpen = false;
+
+    // Where the field waits, above the room, wholly out of sight (it is taller than the top margin).
+    static constexpr float PARKED_Y = 10;
 
     void ShowField();
     void HideField();
