@@ -17,6 +17,8 @@ public:
     int i = 1;
 
     void Start() override { gameManager = FindGameManager(this); }
+    // Put away (the code was typed), the display stops flashing and beeping at once.
+    void OnDisable() override { CancelInvoke(); }
     void ClickDisp();
     void HideAllNumbers();
     void Number2() { ShowNumber(2); }
