@@ -65,12 +65,17 @@ float Distance2D(const GameObject* a, const GameObject* b) {
     return std::hypot(p.x - q.x, p.y - q.y);
 }
 
+// Places the pointing finger over a spot (a local position), keeping its own depth in front of the pieces.
+void PlaceFinger(GameObject* touch, Vec3 at) {
+    TweenManager::Get().Kill(touch);
+    touch->transform().SetLocalPosition({at.x, at.y, touch->transform().localPosition().z});
+}
+
 // A pointing finger that shows a drag: from `from` to `to` (local positions), over and over.
 void PointDrag(GameObject* touch, Vec3 from, Vec3 to) {
     if (!touch) return;
-    TweenManager::Get().Kill(touch);
-    touch->transform().SetLocalPosition(from);
-    tween::LocalMove(touch, to, 1).SetLoops(-1);
+    PlaceFinger(touch, from);
+    tween::LocalMove(touch, {to.x, to.y, touch->transform().localPosition().z}, 1).SetLoops(-1);
 }
 }  // namespace
 
@@ -405,10 +410,7 @@ void Door078Tutorial::Tutorial() {
             return;
         }
         if (!p->isRightPos) {
-            if (touch) {
-                TweenManager::Get().Kill(touch.Get());
-                touch->transform().SetLocalPosition(from);
-            }
+            if (touch) PlaceFinger(touch.Get(), from);
             return;
         }
     }
