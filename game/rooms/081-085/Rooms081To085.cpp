@@ -1,0 +1,167 @@
+#include "game/rooms/081-085/Rooms081To085.h"
+
+#include <cmath>
+
+#include "engine/render/sprite_renderer.h"
+#include "engine/tween/tween.h"
+#include "game/core/GameManager.h"
+#include "game/core/RoomController.h"
+#include "game/core/RoomHelpers.h"
+#include "game/rooms/rooms.h"
+
+namespace lumi {
+
+namespace {
+float DistanceXY(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+void PlayClip(const GameManager* gm, std::string GameManager::*clip) {
+    if (gm) PlayOnce((*gm).*clip);
+}
+}  // namespace
+
+// ---- Room 082 ----
+
+void Door082Cell::Describe(TypeInfo<Door082Cell>& t) { t.Field("part", &Door082Cell::part); }
+
+void Door082ChangeParts::Describe(TypeInfo<Door082ChangeParts>& t) {
+    t.Field("parts", &Door082ChangeParts::parts).Field("spritesId", &Door082ChangeParts::spritesId)
+        .Field("switches", &Door082ChangeParts::switches)
+        .Method("Change", &Door082ChangeParts::Change).Method("ChangePartsSprite", &Door082ChangeParts::ChangePartsSprite);
+}
+
+void Door082ChangeParts::ChangePartsSprite() {
+    auto* shown = GetComponent<SpriteRenderer>();
+    if (!shown || spritesId.size() < 2) return;
+    int next = SpriteId(shown) == spritesId[0] ? spritesId[1] : spritesId[0];
+    if (next < 0 || next >= static_cast<int>(shown->collection.size())) return;
+    shown->SetSprite(shown->collection[static_cast<size_t>(next)]);
+}
+
+void Door082ChangeParts::Change() {
+    for (Ref<Door082ChangeParts>& p : parts)
+        if (p) p->ChangePartsSprite();
+}
+
+void Door082MovePart::Describe(TypeInfo<Door082MovePart>& t) {
+    t.Inherit<FingerFollow>().Field("startPos", &Door082MovePart::startPos)
+        .Field("partsController", &Door082MovePart::partsController).Field("parts", &Door082MovePart::parts)
+        .Field("cell", &Door082MovePart::cell).Field("preCell", &Door082MovePart::preCell)
+        .Field("prePart", &Door082MovePart::prePart).Method("CheckPartPos", &Door082MovePart::CheckPartPos);
+}
+
+FollowRules Door082MovePart::Rules() const { return FollowRules::Plane({}); }
+
+void Door082MovePart::Start() {
+    FingerFollow::Start();
+    CheckPartPos();
+}
+
+void Door082MovePart::CheckPartPos() {
+    startPos = transform().localPosition();
+    preCell = cell;
+    prePart = cell ? cell->part : Ref<Door082MovePart>();
+    if (partsController) partsController->Tutorial();
+}
+
+void Door082MovePart::OnButtonDown() {
+    if (!gameManager || gameManager->GetDoorState() != GameManager::STATE_DOOR_CLOSED) {
+        ButtonRelease();
+        return;
+    }
+    Vec3 p = transform().localPosition();
+    transform().SetLocalPosition({p.x, p.y, -4});  // above the other parts while it is carried
+    PlayClip(gameManager.Get(), &GameManager::sndClick);
+}
+
+void Door082MovePart::OnButtonRelease() {
+    Vec3 here = transform().localPosition();
+    if (DistanceXY(here, startPos) < TAP_DISTANCE) {
+        if (auto* change = GetComponent<Door082ChangeParts>()) change->Change();
+        if (partsController) partsController->Tutorial();
+    }
+    if (!partsController) {
+        transform().SetLocalPosition(startPos);
+        return;
+    }
+    for (Ref<Door082MovePart>& other : partsController->parts) {
+        if (!other || other.Get() == this || other->gameObject()->name() == gameObject()->name()) continue;
+        if (DistanceXY(other->transform().localPosition(), here) < SWAP_DISTANCE) {
+            SwapWith(*other);
+            return;
+        }
+    }
+    transform().SetLocalPosition(startPos);
+}
+
+// Both links (square -> part, part -> square) change together, from the copies taken at the last check.
+void Door082MovePart::SwapWith(Door082MovePart& other) {
+    transform().SetLocalPosition(other.startPos);
+    other.transform().SetLocalPosition(startPos);
+    if (cell) cell->part = other.prePart;
+    if (other.cell) other.cell->part = prePart;
+    other.cell = preCell;
+    cell = other.preCell;
+    partsController->CheckAllPos();
+    transform().SetLocalPosition(startPos);
+}
+
+void Door082PartsController::Describe(TypeInfo<Door082PartsController>& t) {
+    t.Field("parts", &Door082PartsController::parts).Field("cellsController", &Door082PartsController::cellsController)
+        .Field("touch", &Door082PartsController::touch).Field("switchLevelRegion", &Door082PartsController::switchLevelRegion)
+        .Field("controller", &Door082PartsController::controller)
+        .Method("Tutorial", &Door082PartsController::Tutorial).Method("CheckCell", &Door082PartsController::CheckCell)
+        .Method("OpenThisDoor", &Door082PartsController::OpenThisDoor);
+}
+
+void Door082PartsController::CheckAllPos() {
+    for (Ref<Door082MovePart>& p : parts)
+        if (p) p->CheckPartPos();
+}
+
+// First the misplaced parts, one at a time: the finger drags part k to square k.
+void Door082PartsController::Tutorial() {
+    CheckCell();
+    if (!enabled() || !touch) return;
+    size_t count = std::min(parts.size(), cellsController.size());
+    for (size_t k = 0; k < count; ++k) {
+        if (!parts[k] || !cellsController[k] || parts[k]->cell == cellsController[k]) continue;
+        TweenManager::Get().Kill(touch.Get());
+        touch->transform().SetLocalPosition(parts[k]->transform().localPosition());
+        tween::LocalMove(touch.Get(), cellsController[k]->transform().localPosition(), 1).SetLoops(-1);
+        return;
+    }
+    TweenManager::Get().Kill(touch.Get());
+    CheckCell();
+}
+
+// Then the pictures: the finger rests on the first square showing the wrong one (tap it).
+void Door082PartsController::CheckCell() {
+    if (!enabled()) return;
+    for (size_t k = 0; k < cellsController.size() && k < std::size(REQUIRED_SPRITES); ++k) {
+        Door082Cell* square = cellsController[k].Get();
+        Door082MovePart* part = square ? square->part.Get() : nullptr;
+        if (part && SpriteId(part->GetComponent<SpriteRenderer>()) == REQUIRED_SPRITES[k]) continue;
+        if (touch && square) touch->transform().SetLocalPosition(square->transform().localPosition());
+        return;
+    }
+    if (touch) touch->SetActive(false);
+    for (Ref<Door082MovePart>& p : parts)
+        if (p) EnableCollider(p->gameObject(), false);
+    OpenThisDoor();
+}
+
+void Door082PartsController::OpenThisDoor() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, -0.8f, -2});
+    SolveRoom(controller.Get(), 82);
+    SetEnabled(false);
+}
+
+void RegisterRooms081To085(TypeRegistry& r) {
+    r.Register<Door081KeyboardButton>("Door081KeyboardButton");
+    r.Register<Door081KeyboardEventsHandler>("Door081KeyboardEventsHandler");
+    r.Register<Door082Cell>("Door082Cell");
+    r.Register<Door082ChangeParts>("Door082ChangeParts");
+    r.Register<Door082MovePart>("Door082MovePart");
+    r.Register<Door082PartsController>("Door082PartsController");
+}
+
+}  // namespace lumi
