@@ -7,6 +7,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
 #include "game/core/RoomHelpers.h"
+#include "game/inventory/PickedItem.h"
 #include "game/rooms/rooms.h"
 
 namespace lumi {
@@ -155,6 +156,114 @@ void Door082PartsController::OpenThisDoor() {
     SetEnabled(false);
 }
 
+// ---- Room 083 ----
+
+void Door083Flower::Describe(TypeInfo<Door083Flower>& t) {
+    t.Inherit<RoomScript>().Field("items", &Door083Flower::items).Field("stone", &Door083Flower::stone)
+        .Field("lamp", &Door083Flower::lamp).Field("tool", &Door083Flower::tool)
+        .Field("switchLevelRegion", &Door083Flower::switchLevelRegion)
+        .Method("AddedCristal", &Door083Flower::AddedCristal).Method("OpenThisDoor", &Door083Flower::OpenThisDoor);
+}
+
+void Door083Flower::AddedCristal() {
+    if (!DoorClosed()) return;
+    if (UsingSelectedItem("CristalItem1")) {
+        SetCristal(1, 4, stone.Get());
+    } else if (UsingSelectedItem("CristalItem2")) {
+        SetCristal(2, 6, lamp.Get());
+    } else if (UsingSelectedItem("CristalItem3")) {
+        SetCristal(3, 8, tool.Get());
+    } else if (UsingSelectedItem("CristalItem4")) {
+        SetCristal(4, 0, nullptr);
+        OpenThisDoor();
+    }
+}
+
+void Door083Flower::SetCristal(int index, int tutorialState, GameObject* next) {
+    ConsumeSelectedItem();
+    Play(&GameManager::sndTick);
+    Tutorial(tutorialState);
+    if (index < static_cast<int>(items.size()) && items[static_cast<size_t>(index)])
+        items[static_cast<size_t>(index)]->SetActive(true);
+    EnableCollider(next, true);
+}
+
+void Door083Flower::OpenThisDoor() {
+    if (!DoorClosed()) return;
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, 0});
+    SolveRoom(controller.Get(), 83);
+    SetEnabled(false);
+}
+
+void Door083SlideStone::Describe(TypeInfo<Door083SlideStone>& t) {
+    t.Inherit<FingerFollow>().Field("cristal", &Door083SlideStone::cristal);
+}
+
+// Pushed right from its place by the wall; it cannot go further left than where it lies.
+FollowRules Door083SlideStone::Rules() const {
+    return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = -1.37f, .clampPosition = {-1.37f, -2.2f, 0},
+                               .endAt = -1, .restAt = 0});
+}
+
+void Door083SlideStone::OnButtonDown() {
+    if (!gameManager || gameManager->GetDoorState() != GameManager::STATE_DOOR_CLOSED) ButtonRelease();
+}
+
+void Door083SlideStone::OnCompleteStart() {
+    SetTutorialState(controller.Get(), 5);
+    EnableCollider(cristal.Get(), true);
+}
+
+void Door083RotateLamp::Describe(TypeInfo<Door083RotateLamp>& t) {
+    t.Inherit<FingerFollow>().Field("ctistal", &Door083RotateLamp::ctistal);
+}
+
+// Half a degree per pixel of sideways finger movement; the band test below replaces the usual clamp.
+FollowRules Door083RotateLamp::Rules() const { return FollowRules::Turn({.finger = FollowFinger::X, .divisor = 2}); }
+
+void Door083RotateLamp::OnButtonDown() {
+    if (!gameManager || gameManager->GetDoorState() != GameManager::STATE_DOOR_CLOSED) {
+        ButtonRelease();
+        return;
+    }
+    PlayClip(gameManager.Get(), &GameManager::sndBeep);
+}
+
+void Door083RotateLamp::ApplyClamp() {
+    float angle = FingerFollow::SignedAngle(transform().localEulerAngles().z);
+    if (angle < 0) angle += 360;
+    if (angle < UNCOVERED_FROM) {
+        transform().SetLocalEulerAngles({0, 0, 0});
+        return;
+    }
+    if (angle > UNCOVERED_TO) return;
+    SetTutorialState(controller.Get(), 7);
+    ButtonRelease();
+    EnableCollider(gameObject(), false);
+    EnableCollider(ctistal.Get(), true);
+    SetEnabled(false);
+}
+
+void Door083Cover::Describe(TypeInfo<Door083Cover>& t) {
+    t.Inherit<RoomScript>().Field("cristal", &Door083Cover::cristal).Field("dust", &Door083Cover::dust)
+        .Method("DropCover", &Door083Cover::DropCover);
+}
+
+void Door083Cover::DropCover() {
+    if (!DoorClosed() || !UsingSelectedItem("Tool")) return;
+    ConsumeSelectedItem();
+    Tutorial(10);
+    Play(&GameManager::sndBlow);
+    BurstParticles(dust.Get(), 18);
+    EnableCollider(gameObject(), false);
+    Ref<GameObject> cover(gameObject());
+    Ref<GameObject> cristalUnder = cristal;
+    tween::Fade(GetComponent<SpriteRenderer>(), 0, 0.5f).OnComplete([cover, cristalUnder] {
+        if (cover) cover->SetActive(false);
+        EnableCollider(cristalUnder.Get(), true);
+    });
+}
+
 void RegisterRooms081To085(TypeRegistry& r) {
     r.Register<Door081KeyboardButton>("Door081KeyboardButton");
     r.Register<Door081KeyboardEventsHandler>("Door081KeyboardEventsHandler");
@@ -162,6 +271,10 @@ void RegisterRooms081To085(TypeRegistry& r) {
     r.Register<Door082ChangeParts>("Door082ChangeParts");
     r.Register<Door082MovePart>("Door082MovePart");
     r.Register<Door082PartsController>("Door082PartsController");
+    r.Register<Door083Flower>("Door083Flower");
+    r.Register<Door083SlideStone>("Door083SlideStone");
+    r.Register<Door083RotateLamp>("Door083RotateLamp");
+    r.Register<Door083Cover>("Door083Cover");
 }
 
 }  // namespace lumi

@@ -87,4 +87,61 @@ public:
     static void Describe(TypeInfo<Door082PartsController>& t);
 };
 
+// ---- Room 083: four crystals into the flower; each one set opens the next hiding place ----
+
+class Door083Flower : public RoomScript {
+public:
+    std::vector<Ref<GameObject>> items;  // 1 to 4: the crystals shown in the flower
+    Ref<GameObject> stone;
+    Ref<GameObject> lamp;
+    Ref<GameObject> tool;
+    Ref<GameObject> switchLevelRegion;
+
+    void AddedCristal();
+    void OpenThisDoor();
+    static void Describe(TypeInfo<Door083Flower>& t);
+
+private:
+    // The crystal goes in: it shows in the flower and the next hiding place takes touches.
+    void SetCristal(int index, int tutorialState, GameObject* next);
+};
+
+class Door083SlideStone : public FingerFollow {
+public:
+    Ref<GameObject> cristal;  // under the stone
+    static void Describe(TypeInfo<Door083SlideStone>& t);
+
+protected:
+    FollowRules Rules() const override;
+    void OnButtonDown() override;
+    void OnCompleteStart() override;
+};
+
+class Door083RotateLamp : public FingerFollow {
+public:
+    Ref<GameObject> ctistal;  // behind the shade
+
+    // Turned clockwise into this band (degrees, read 0 to 360) it stays and uncovers the crystal;
+    // below it, or turned the other way, it springs back upright.
+    static constexpr float UNCOVERED_FROM = 300;
+    static constexpr float UNCOVERED_TO = 310;
+
+    static void Describe(TypeInfo<Door083RotateLamp>& t);
+
+protected:
+    FollowRules Rules() const override;
+    bool ReachedEnd() const override { return false; }
+    void ApplyClamp() override;
+    void OnButtonDown() override;
+};
+
+class Door083Cover : public RoomScript {
+public:
+    Ref<GameObject> cristal;  // under the cover
+    Ref<GameObject> dust;     // the puff as it breaks
+
+    void DropCover();
+    static void Describe(TypeInfo<Door083Cover>& t);
+};
+
 }  // namespace lumi
