@@ -1,7 +1,9 @@
 #include "game/rooms/081-085/Rooms081To085.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/core/GameManager.h"
@@ -264,6 +266,157 @@ void Door083Cover::DropCover() {
     });
 }
 
+// ---- Room 084 ----
+
+namespace {
+Vec3 PointerInWorld(const Clickable* item) {
+    Vec2 touch = item ? item->touchPosition() : Vec2{};
+    const Camera& cam = Engine::Current()->worldCamera();
+    return cam.ScreenToWorldPoint({touch.x, touch.y, -cam.z()});
+}
+}  // namespace
+
+void Door084Button::Describe(TypeInfo<Door084Button>& t) {
+    t.Field("value", &Door084Button::value).Field("controller", &Door084Button::controller)
+        .Field("tutorialController", &Door084Button::tutorialController)
+        .Field("gameController", &Door084Button::gameController).Method("Click", &Door084Button::Click);
+}
+
+void Door084Button::Start() {
+    gameManager = FindGameManager(this);
+    item = uiItem();
+}
+
+void Door084Button::OnEnable() {
+    Subscribe(&Clickable::OnDown, [this] { mouseDownPos = PointerInWorld(uiItem()); });
+    Subscribe(&Clickable::OnUp, [this] {
+        if (DistanceXY(mouseDownPos, PointerInWorld(uiItem())) < PRESS_SLOP) Click();
+    });
+}
+
+void Door084Button::OnDisable() {
+    Unsubscribe(&Clickable::OnDown);
+    Unsubscribe(&Clickable::OnUp);
+}
+
+void Door084Button::Click() {
+    PlayClip(gameManager.Get(), &GameManager::sndClick2);
+    if (auto* shown = GetComponent<SpriteRenderer>()) shown->color = Door084Controller::PRESSED;
+    if (controller) controller->PutValue(value);
+    if (tutorialController && tutorialController->Shown()) tutorialController->Tutorial();
+}
+
+void Door084Controller::Describe(TypeInfo<Door084Controller>& t) {
+    t.Field("validValue", &Door084Controller::validValue).Field("controller", &Door084Controller::controller)
+        .Field("buttons", &Door084Controller::buttons).Field("tutorialController", &Door084Controller::tutorialController);
+}
+
+void Door084Controller::Start() {
+    gameManager = FindGameManager(this);
+    currentValue.clear();
+}
+
+// A wrong digit anywhere starts the whole code over.
+void Door084Controller::PutValue(const std::string& digit) {
+    currentValue += digit;
+    if (tutorialController) ++tutorialController->i;
+    if (currentValue.size() > validValue.size() || validValue.compare(0, currentValue.size(), currentValue) != 0) {
+        PlayClip(gameManager.Get(), &GameManager::sndDz);
+        currentValue.clear();
+        if (tutorialController) tutorialController->i = 0;
+        for (Ref<SpriteRenderer>& b : buttons)
+            if (b) b->color = RAISED;
+        return;
+    }
+    if (currentValue != validValue) return;
+    for (Ref<SpriteRenderer>& b : buttons)
+        if (b) EnableCollider(b->gameObject(), false);
+    SolveRoom(controller.Get(), 84, false);
+}
+
+void Door084Keyboard::Describe(TypeInfo<Door084Keyboard>& t) {
+    t.Inherit<FingerFollow>().Field("keyboard", &Door084Keyboard::keyboard).Field("prePos", &Door084Keyboard::prePos)
+        .Field("tutorialController", &Door084Keyboard::tutorialController).Field("isUsed", &Door084Keyboard::isUsed);
+}
+
+// Up and down in its slot; the slot's ends are held in ApplyClamp.
+FollowRules Door084Keyboard::Rules() const {
+    FollowRules rules;
+    rules.axis = FollowAxis::Y;
+    return rules;
+}
+
+void Door084Keyboard::OnButtonDown() {
+    if (!gameManager || gameManager->GetDoorState() != GameManager::STATE_DOOR_CLOSED) {
+        ButtonRelease();
+        return;
+    }
+    prePos = Moved()->transform().localPosition();
+}
+
+void Door084Keyboard::ApplyClamp() {
+    Transform& t = Moved()->transform();
+    Vec3 p = t.localPosition();
+    float held = std::clamp(p.y, -TRAVEL, TRAVEL);
+    if (held != p.y) t.SetLocalPosition({p.x, held, p.z});
+    Vec3 now = t.localPosition();
+    if (now.x != prePos.x || now.y != prePos.y || now.z != prePos.z) isUsed = true;
+}
+
+void Door084Keyboard::OnButtonRelease() {
+    Transform& t = Moved()->transform();
+    Vec3 p = t.localPosition();
+    bool moved = p.x != prePos.x || p.y != prePos.y || p.z != prePos.z || isUsed;
+    t.SetLocalPosition({p.x, p.y >= 0 ? TRAVEL : -TRAVEL, p.z});
+    if (moved && tutorialController && tutorialController->Shown()) tutorialController->Tutorial();
+    isUsed = false;
+    prePos = {0, 0, 0};
+}
+
+void Door084Tutorial::Describe(TypeInfo<Door084Tutorial>& t) {
+    t.Field("keyboard1", &Door084Tutorial::keyboard1).Field("keyboard2", &Door084Tutorial::keyboard2)
+        .Field("touch", &Door084Tutorial::touch).Field("rkeyboard1", &Door084Tutorial::rkeyboard1)
+        .Field("rkeyboard2", &Door084Tutorial::rkeyboard2).Field("numbers", &Door084Tutorial::numbers)
+        .Field("doorController", &Door084Tutorial::doorController).Field("points", &Door084Tutorial::points)
+        .Field("i", &Door084Tutorial::i).Method("Tutorial", &Door084Tutorial::Tutorial);
+}
+
+void Door084Tutorial::Start() { Tutorial(); }
+
+bool Door084Tutorial::Shown() const {
+    Animator* guide = doorController ? doorController->tutorialAnimator.Get() : nullptr;
+    return guide && guide->gameObject()->transform().localPosition().x < 10;
+}
+
+// A strip covers a key when the key's centre lies on the strip.
+GameObject* Door084Tutorial::StripOver(const GameObject* button) const {
+    if (!button) return nullptr;
+    Vec3 b = button->transform().position();
+    for (const Ref<GameObject>& strip : {keyboard1, keyboard2, rkeyboard1, rkeyboard2}) {
+        if (!strip) continue;
+        Vec3 s = strip->transform().position();
+        if (std::fabs(s.x - b.x) < Door084Keyboard::TRAVEL && std::fabs(s.y - b.y) < Door084Keyboard::TRAVEL)
+            return strip.Get();
+    }
+    return nullptr;
+}
+
+void Door084Tutorial::Tutorial() {
+    if (!touch || i < 0 || i >= static_cast<int>(numbers.size())) return;
+    GameObject* button = numbers[static_cast<size_t>(i)].Get();
+    TweenManager::Get().Kill(touch.Get());
+    GameObject* strip = StripOver(button);
+    if (!strip) {
+        if (button) touch->transform().SetPosition(button->transform().position());
+        return;
+    }
+    // Slide the strip off the key: a strip resting up goes down, one resting down goes up.
+    Vec3 s = strip->transform().position();
+    touch->transform().SetPosition({s.x, s.y, 0});
+    float way = strip->transform().localPosition().y >= 0 ? -1.0f : 1.0f;
+    tween::LocalMoveY(touch.Get(), touch->transform().localPosition().y + way, 1).SetLoops(-1);
+}
+
 void RegisterRooms081To085(TypeRegistry& r) {
     r.Register<Door081KeyboardButton>("Door081KeyboardButton");
     r.Register<Door081KeyboardEventsHandler>("Door081KeyboardEventsHandler");
@@ -275,6 +428,10 @@ void RegisterRooms081To085(TypeRegistry& r) {
     r.Register<Door083SlideStone>("Door083SlideStone");
     r.Register<Door083RotateLamp>("Door083RotateLamp");
     r.Register<Door083Cover>("Door083Cover");
+    r.Register<Door084Button>("Door084Button");
+    r.Register<Door084Controller>("Door084Controller");
+    r.Register<Door084Keyboard>("Door084Keyboard");
+    r.Register<Door084Tutorial>("Door084Tutorial");
 }
 
 }  // namespace lumi

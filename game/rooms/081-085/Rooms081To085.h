@@ -3,7 +3,11 @@
 // strips, and a second code keypad.
 #include <vector>
 
+#include <string>
+
+#include "engine/render/sprite_renderer.h"
 #include "game/behaviours/FingerFollow.h"
+#include "game/behaviours/ItemControl.h"
 #include "game/core/RoomScript.h"
 #include "game/inventory/Keyboard.h"
 
@@ -142,6 +146,90 @@ public:
 
     void DropCover();
     static void Describe(TypeInfo<Door083Cover>& t);
+};
+
+// ---- Room 084: the code typed on a pad whose keys hide behind four sliding strips ----
+
+class Door084Controller;
+class Door084Tutorial;
+
+class Door084Button : public ItemControl {
+public:
+    std::string value;  // the digit it types
+    Ref<Door084Controller> controller;
+    Ref<GameManager> gameManager;
+    Ref<Door084Tutorial> tutorialController;
+    Ref<RoomController> gameController;
+    Vec3 mouseDownPos;
+    Ref<Clickable> item;
+
+    // A finger that slides further than this between press and lift types nothing.
+    static constexpr float PRESS_SLOP = 0.1f;
+
+    void Click();
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Describe(TypeInfo<Door084Button>& t);
+};
+
+class Door084Controller : public Component {
+public:
+    std::string validValue;
+    std::string currentValue;
+    Ref<RoomController> controller;
+    Ref<GameManager> gameManager;
+    std::vector<Ref<SpriteRenderer>> buttons;
+    Ref<Door084Tutorial> tutorialController;
+
+    static constexpr Color PRESSED{75 / 255.0f, 100 / 255.0f, 130 / 255.0f, 1};
+    static constexpr Color RAISED{40 / 255.0f, 56 / 255.0f, 71 / 255.0f, 1};
+
+    void PutValue(const std::string& digit);
+    void Start() override;
+    static void Describe(TypeInfo<Door084Controller>& t);
+};
+
+class Door084Keyboard : public FingerFollow {
+public:
+    Ref<GameObject> keyboard;  // the strip the handle slides
+    Vec3 prePos;
+    Ref<Door084Tutorial> tutorialController;
+    bool isUsed = false;
+
+    // A strip rests at one end of its slot: up or down by this much.
+    static constexpr float TRAVEL = 0.45f;
+
+    static void Describe(TypeInfo<Door084Keyboard>& t);
+
+protected:
+    FollowRules Rules() const override;
+    GameObject* Moved() const override { return keyboard ? keyboard.Get() : gameObject(); }
+    bool ReachedEnd() const override { return false; }
+    void ApplyClamp() override;
+    void OnButtonDown() override;
+    void OnButtonRelease() override;
+};
+
+class Door084Tutorial : public Component {
+public:
+    Ref<GameObject> keyboard1, keyboard2;    // the two left strips
+    Ref<GameObject> touch;                   // the room's own pointing finger
+    Ref<GameObject> rkeyboard1, rkeyboard2;  // the two right strips
+    std::vector<Ref<GameObject>> numbers;    // the button of each digit of the code, in code order
+    Ref<RoomController> doorController;
+    std::vector<Ref<GameObject>> points;
+    int i = 0;
+
+    // Whether the guide is on screen (it waits out of view otherwise).
+    bool Shown() const;
+    // Points at the next step: the strip to slide off the next digit, or the digit to tap.
+    void Tutorial();
+    void Start() override;
+    static void Describe(TypeInfo<Door084Tutorial>& t);
+
+private:
+    GameObject* StripOver(const GameObject* button) const;
 };
 
 }  // namespace lumi
