@@ -432,6 +432,8 @@ void RegisterRooms081To085(TypeRegistry& r) {
     r.Register<Door084Controller>("Door084Controller");
     r.Register<Door084Keyboard>("Door084Keyboard");
     r.Register<Door084Tutorial>("Door084Tutorial");
+    r.Register<Door085KeyboardButton>("Door085KeyboardButton");
+    r.Register<Door085KeyboardEventsHandler>("Door085KeyboardEventsHandler");
 }
 
 }  // namespace lumi

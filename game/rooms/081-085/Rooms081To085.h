@@ -232,4 +232,16 @@ private:
     GameObject* StripOver(const GameObject* button) const;
 };
 
+// ---- Room 085: the keypad ----
+
+class Door085KeyboardButton : public RoomKeyboardButton {
+public:
+    static void Describe(TypeInfo<Door085KeyboardButton>& t) { t.Inherit<RoomKeyboardButton>(); }
+};
+
+class Door085KeyboardEventsHandler : public RoomKeyboardEventsHandler {
+public:
+    static void Describe(TypeInfo<Door085KeyboardEventsHandler>& t) { t.Inherit<RoomKeyboardEventsHandler>(); }
+};
+
 }  // namespace lumi
