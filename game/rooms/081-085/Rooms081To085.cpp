@@ -76,6 +76,11 @@ void Door082MovePart::OnButtonDown() {
 }
 
 void Door082MovePart::OnButtonRelease() {
+    // A press refused while the door is not shut ends here too: it neither flips nor swaps.
+    if (!gameManager || gameManager->GetDoorState() != GameManager::STATE_DOOR_CLOSED) {
+        transform().SetLocalPosition(startPos);
+        return;
+    }
     Vec3 here = transform().localPosition();
     if (DistanceXY(here, startPos) < TAP_DISTANCE) {
         if (auto* change = GetComponent<Door082ChangeParts>()) change->Change();
