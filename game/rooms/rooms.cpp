@@ -19,6 +19,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms066To070(r);
     RegisterRooms071To075(r);
     RegisterRooms076To080(r);
+    RegisterRooms081To085(r);
 }
 
 }  // namespace lumi

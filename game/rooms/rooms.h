@@ -21,5 +21,6 @@ void RegisterRooms061To065(TypeRegistry& r);
 void RegisterRooms066To070(TypeRegistry& r);
 void RegisterRooms071To075(TypeRegistry& r);
 void RegisterRooms076To080(TypeRegistry& r);
+void RegisterRooms081To085(TypeRegistry& r);
 
 }  // namespace lumi
