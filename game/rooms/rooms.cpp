@@ -20,6 +20,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms071To075(r);
     RegisterRooms076To080(r);
     RegisterRooms081To085(r);
+    RegisterRooms086To090(r);
 }
 
 }  // namespace lumi

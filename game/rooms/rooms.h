@@ -22,5 +22,6 @@ void RegisterRooms066To070(TypeRegistry& r);
 void RegisterRooms071To075(TypeRegistry& r);
 void RegisterRooms076To080(TypeRegistry& r);
 void RegisterRooms081To085(TypeRegistry& r);
+void RegisterRooms086To090(TypeRegistry& r);
 
 }  // namespace lumi
