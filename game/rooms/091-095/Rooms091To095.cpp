@@ -261,10 +261,13 @@ void Door092CellController::PointFromTo(int from, int to) {
     if (!touch) return;
     TweenManager::Get().Kill(touch.Get());
     touch->SetActive(true);
-    Vec3 start = SquarePosition(from), end = SquarePosition(to);
-    float z = touch->transform().position().z;
-    touch->transform().SetPosition({start.x, start.y, z});
-    tween::Move(touch.Get(), {end.x, end.y, z}, 1.0f).SetLoops(-1);
+    // The finger rides with the guide (it goes out of view with it), so it moves in the guide's space.
+    GameObject* parent = touch->parent();
+    auto local = [parent](Vec3 world) { return parent ? parent->transform().InverseTransformPoint(world) : world; };
+    float z = touch->transform().localPosition().z;
+    Vec3 start = local(SquarePosition(from)), end = local(SquarePosition(to));
+    touch->transform().SetLocalPosition({start.x, start.y, z});
+    tween::LocalMove(touch.Get(), {end.x, end.y, z}, 1.0f).SetLoops(-1);
 }
 
 void Door092CellController::Hint() {
@@ -280,8 +283,10 @@ void Door092CellController::Hint() {
         // Off the hinted path: the finger shows the reset button.
         TweenManager::Get().Kill(touch.Get());
         if (reset) {
+            GameObject* parent = touch->parent();
             Vec3 r = reset->transform().position();
-            touch->transform().SetPosition({r.x, r.y, touch->transform().position().z});
+            if (parent) r = parent->transform().InverseTransformPoint(r);
+            touch->transform().SetLocalPosition({r.x, r.y, touch->transform().localPosition().z});
         }
     }
 }
