@@ -1,12 +1,59 @@
-// Rooms 91-95: what a play script cannot read: room 92's board model, its hint counter and finger, and
-// the swipe directions; room 95's stake sets solving the room.
+// Rooms 91-95: what a play script cannot read: the guide's step after each move, room 92's board model,
+// its hint counter and finger, and the swipe directions; room 95's stake sets solving the room.
 #include <cmath>
 
 #include "game/rooms/091-095/Rooms091To095.h"
 #include "tests/rooms/game_script.h"
+#include "tests/rooms/room_guide.h"
 
 namespace lumi {
 namespace {
+
+using test::GuideCase;
+
+class Rooms091To095Guide : public test::RoomGuide {};
+
+TEST_P(Rooms091To095Guide, FollowsThePlayer) { PlaySteps(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, Rooms091To095Guide,
+    testing::Values(
+        // Items waiting in the bar's middle or right cell are asked for when the hand is tapped.
+        GuideCase{"room91", 91,
+                  {{"wait 1.5\ntap HandItem\nwait 0.4", 12},
+                   {"item HandItem", 13},
+                   {"tap Hand", 4},
+                   {"tap Floor2/Screw\nwait 0.4", 14},
+                   {"tap Floor1/Screw\nwait 0.4\nitem Screw", 13},
+                   {"tap Hand", 6},
+                   {"item Screw\ntap Hand", 7},
+                   {"tap Rack/Tool\nwait 0.4", 15},
+                   {"item Tool", 16},
+                   {"tap Hand", 8},
+                   {"tap OilBox/Oil\nwait 0.4", 9},
+                   {"item Oil", 17},
+                   {"tap Cylinders/Left", 10},
+                   {"tap Cylinders/Right", 3},
+                   {"tap Hand", 11},
+                   {"tap Panel/Lever", 0}}},
+        // Gears out of hint order: the guide waits on the first one still in.
+        GuideCase{"room94", 94,
+                  {{"tap Motor/Gears/Green\nwait 0.7", 1},
+                   {"tap Motor/Gears/Red\nwait 0.7", 2},
+                   {"tap Motor/Gears/Blue\nwait 0.7", 4},
+                   {"tap Motor/Gears/Yellow\nwait 0.7", 5},
+                   {"tap Motor/Gears/Purple\nwait 0.7", 6},
+                   {"tap Motor/Cover", 7},
+                   {"tap Bag\ntap Bag\nwait 0.6", 9},
+                   {"item Key", 10},
+                   {"tap Ignition", 0}}},
+        GuideCase{"room95", 95,
+                  {{"tap Stakes/Stake2\nwait 0.7", 1},
+                   {"tap Stakes/Stake1\nwait 0.7", 3},
+                   {"tap Stakes/Stake3\nwait 0.7", 4},
+                   {"tap Stakes/Stake4\nwait 0.7", 5},
+                   {"tap Stakes/Stake5\nwait 0.7", 6},
+                   {"tap Stakes/Stake6\nwait 0.7", 0}}}));
 
 TEST(Door092Swipe, AnglesCountCounterClockwiseFromRight) {
     struct Case {
