@@ -22,13 +22,6 @@ bool ColliderOn(const GameObject* o) {
     return c && c->enabled();
 }
 bool Active(const Ref<GameObject>& o) { return o && o->activeSelf(); }
-
-Vec2 PointerWorld(float z) {
-    const Camera& cam = Engine::Current()->worldCamera();
-    Vec2 pointer = Input::Get().mousePosition();
-    Vec3 w = cam.ScreenToWorldPoint({pointer.x, pointer.y, z - cam.z()});
-    return {w.x, w.y};
-}
 }  // namespace
 
 // ---- Room 091 ----
@@ -46,12 +39,7 @@ void Door091Hand::Start() {
 }
 
 void Door091Hand::CheckCells() {
-    cells.clear();
-    Scene* scene = gameObject()->scene();
-    for (const char* tag : {"Cell1", "Cell2", "Cell3"}) {
-        GameObject* o = scene ? scene->FindWithTag(tag) : nullptr;
-        cells.emplace_back(o ? o->GetComponent<InventoryCell>() : nullptr);
-    }
+    cells = FindBarCells(gameObject());
 }
 
 bool Door091Hand::BothOiled() const {
@@ -159,7 +147,7 @@ void Door092Item::Start() {
 void Door092Item::OnDown() {
     if (gameManager) PlayOnce(gameManager->sndBeep);
     if (cellController) cellController->GetCellByMatrixCoords(gameObject());
-    prePos = PointerWorld(transform().position().z);
+    prePos = PointerInWorld(transform().position().z);
 }
 
 float Door092Item::SwipeAngle(Vec2 from, Vec2 to) {
@@ -170,7 +158,7 @@ float Door092Item::SwipeAngle(Vec2 from, Vec2 to) {
 
 void Door092Item::OnRelease() {
     if (gameManager) PlayOnce(gameManager->sndBeep);
-    Vec2 now = PointerWorld(transform().position().z);
+    Vec2 now = PointerInWorld(transform().position().z);
     if (std::hypot(now.x - prePos.x, now.y - prePos.y) <= MIN_SWIPE) return;
     if (cellController) cellController->MoveItem(SwipeAngle(prePos, now));
 }
