@@ -12,7 +12,9 @@
 #include "engine/templates/template.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
+#include "engine/core/scene.h"
 #include "game/core/GameManager.h"
+#include "game/inventory/InventoryController.h"
 #include "game/inventory/PickedItem.h"
 
 namespace lumi {
@@ -133,6 +135,23 @@ bool FadeIfDraggedAside(GameObject* o, float limit, std::function<void()> gone) 
         if (gone) gone();
     });
     return true;
+}
+
+Vec2 PointerInWorld(float z) {
+    const Camera& cam = Engine::Current()->worldCamera();
+    Vec2 pointer = Input::Get().mousePosition();
+    Vec3 w = cam.ScreenToWorldPoint({pointer.x, pointer.y, z - cam.z()});
+    return {w.x, w.y};
+}
+
+std::vector<Ref<InventoryCell>> FindBarCells(const GameObject* inScene) {
+    std::vector<Ref<InventoryCell>> cells;
+    Scene* scene = inScene ? inScene->scene() : nullptr;
+    for (const char* tag : {"Cell1", "Cell2", "Cell3"}) {
+        GameObject* o = scene ? scene->FindWithTag(tag) : nullptr;
+        cells.emplace_back(o ? o->GetComponent<InventoryCell>() : nullptr);
+    }
+    return cells;
 }
 
 }  // namespace lumi

@@ -8,6 +8,7 @@
 namespace lumi {
 
 class SpriteRenderer;
+class InventoryCell;
 
 void EnableCollider(GameObject* o, bool on);
 void ShowRenderer(GameObject* o, bool on);
@@ -56,5 +57,10 @@ inline bool RubbedFor(float total, float seconds) { return total >= seconds - 1e
 
 // A short puff from the object's particle emitter (a shot striking, a fire catching); none, no puff.
 void BurstParticles(GameObject* o, int count);
+
+// Where the pointer is in the world, on the plane at depth z.
+Vec2 PointerInWorld(float z);
+// The inventory bar's three cells (the objects tagged "Cell1" to "Cell3"); null for a missing one.
+std::vector<Ref<InventoryCell>> FindBarCells(const GameObject* inScene);
 
 }  // namespace lumi

@@ -21,6 +21,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms076To080(r);
     RegisterRooms081To085(r);
     RegisterRooms086To090(r);
+    RegisterRooms091To095(r);
 }
 
 }  // namespace lumi

@@ -23,5 +23,6 @@ void RegisterRooms071To075(TypeRegistry& r);
 void RegisterRooms076To080(TypeRegistry& r);
 void RegisterRooms081To085(TypeRegistry& r);
 void RegisterRooms086To090(TypeRegistry& r);
+void RegisterRooms091To095(TypeRegistry& r);
 
 }  // namespace lumi

@@ -303,15 +303,6 @@ void Door062Cabel::OnRelease() {
 
 // ---- Room 063 ----
 
-namespace {
-Vec2 PointerInWorld(float z) {
-    const Camera& cam = Engine::Current()->worldCamera();
-    Vec2 pointer = Input::Get().mousePosition();
-    Vec3 w = cam.ScreenToWorldPoint({pointer.x, pointer.y, z - cam.z()});
-    return {w.x, w.y};
-}
-}  // namespace
-
 void Door063WaterMachine::Describe(TypeInfo<Door063WaterMachine>& t) {
     t.Inherit<RoomScript>().Field("water", &Door063WaterMachine::water)
         .Method("OnDown", &Door063WaterMachine::OnDown).Method("OnRelease", &Door063WaterMachine::OnRelease);

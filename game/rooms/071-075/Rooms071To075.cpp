@@ -57,12 +57,7 @@ void Door071Handler::Start() {
 }
 
 void Door071Handler::CheckCells() {
-    cells.clear();
-    Scene* scene = gameObject()->scene();
-    for (const char* tag : {"Cell1", "Cell2", "Cell3"}) {
-        GameObject* o = scene ? scene->FindWithTag(tag) : nullptr;
-        cells.emplace_back(o ? o->GetComponent<InventoryCell>() : nullptr);
-    }
+    cells = FindBarCells(gameObject());
 }
 
 void Door071Handler::OnDown() {
