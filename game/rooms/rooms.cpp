@@ -18,6 +18,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms061To065(r);
     RegisterRooms066To070(r);
     RegisterRooms071To075(r);
+    RegisterRooms096To100(r);
 }
 
 }  // namespace lumi

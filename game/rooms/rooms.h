@@ -20,5 +20,6 @@ void RegisterRooms056To060(TypeRegistry& r);
 void RegisterRooms061To065(TypeRegistry& r);
 void RegisterRooms066To070(TypeRegistry& r);
 void RegisterRooms071To075(TypeRegistry& r);
+void RegisterRooms096To100(TypeRegistry& r);
 
 }  // namespace lumi
