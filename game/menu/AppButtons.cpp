@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "game/core/GameManager.h"
 #include "game/core/RoomController.h"
+#include "game/hints/Tips.h"
 #include "game/text/Translations.h"
 
 namespace lumi {
@@ -52,9 +53,9 @@ void SwitchLevelController::Click() {
     GameManager* gm = GameManager::Instance;
     if (!gm || gm->GetDoorState() != GameManager::STATE_DOOR_OPENED || gm->GetGameState() != GameManager::STATE_READY) return;
     if (gm->GetActiveRoom() != (roomController ? roomController->gameObject() : nullptr)) return;
-    // The last room shipped leads nowhere yet: it stays as it is and says so.
+    // The last room shipped leads nowhere yet: it stays as it is and says so (until all rooms ship).
     if (!gm->CanGoToNextRoom()) {
-        if (gm->backRoom == gm->activeRoom) gm->ShowNotice(Translations::MoreRoomsComing());
+        if (gm->backRoom == gm->activeRoom && gm->MAX_ROOM < Tips::ROOM_COUNT) gm->ShowNotice(Translations::MoreRoomsComing());
         return;
     }
     gm->GoToNextRoom();

@@ -22,6 +22,7 @@ void RegisterRoomTypes(TypeRegistry& r) {
     RegisterRooms081To085(r);
     RegisterRooms086To090(r);
     RegisterRooms091To095(r);
+    RegisterRooms096To100(r);
 }
 
 }  // namespace lumi

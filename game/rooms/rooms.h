@@ -24,5 +24,6 @@ void RegisterRooms076To080(TypeRegistry& r);
 void RegisterRooms081To085(TypeRegistry& r);
 void RegisterRooms086To090(TypeRegistry& r);
 void RegisterRooms091To095(TypeRegistry& r);
+void RegisterRooms096To100(TypeRegistry& r);
 
 }  // namespace lumi

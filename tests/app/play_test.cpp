@@ -270,8 +270,9 @@ fs::path ResourcesWithOverlay(const fs::path& overlay, const fs::path& dir) {
     std::stringstream text;
     text << in.rdbuf();
     in.close();
-    std::string game = std::regex_replace(text.str(), std::regex(R"("MAX_ROOM":\s*\d+)"), R"("MAX_ROOM": 100)");
-    EXPECT_NE(game, text.str()) << "the game scene no longer sets MAX_ROOM";
+    const std::regex maxRoom(R"("MAX_ROOM":\s*\d+)");
+    EXPECT_TRUE(std::regex_search(text.str(), maxRoom)) << "the game scene no longer sets MAX_ROOM";
+    std::string game = std::regex_replace(text.str(), maxRoom, R"("MAX_ROOM": 100)");
     fs::remove(scene);
     std::ofstream(scene) << game;
     return dir;

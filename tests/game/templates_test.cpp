@@ -6,6 +6,7 @@
 #include "game/behaviours/TutorialGuide.h"
 #include "game/core/Progress.h"
 #include "game/core/RoomController.h"
+#include "game/hints/Tips.h"
 #include "game/game_setup.h"
 
 namespace lumi {
@@ -43,7 +44,8 @@ TEST_F(ShippedTemplates, EveryRoomHasTheFrameAndAGuideThatPointsAtRealObjects) {
         ASSERT_NE(rc, nullptr);
         EXPECT_EQ(room->name(), "Door" + progress::RoomDigits(n));
         EXPECT_EQ(rc->roomID, n);
-        EXPECT_EQ(rc->nextDoor, "Door" + progress::RoomDigits(n + 1));
+        // The last room leads nowhere.
+        EXPECT_EQ(rc->nextDoor, n < Tips::ROOM_COUNT ? "Door" + progress::RoomDigits(n + 1) : "");
         ASSERT_TRUE(rc->doorControl);
         ASSERT_TRUE(rc->tutorialAnimator);
         for (const char* child : {"Room", "SwithLevelRegion", "Tutorial"}) EXPECT_NE(room->Find(child), nullptr) << child;
