@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/engine.h"
 #include "engine/templates/template.h"
 #include "engine/time/time.h"
@@ -23,7 +25,11 @@ protected:
     void SetUp() override {
         RegisterGameTypes();
         EngineConfig config;
-        config.dataDir = (std::filesystem::temp_directory_path() / "lumi_promo_board").string();
+        // A folder per test and process: tests run side by side, and a game locks its folder.
+        config.dataDir = (std::filesystem::temp_directory_path() /
+                          ("lumi_promo_board_" + std::to_string(::getpid()) + "_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                             .string();
         config.resourceDir = LUMI_RESOURCE_DIR;
         config.drawEveryFrame = false;
         engine_ = std::make_unique<Engine>(config, nullptr, nullptr);
@@ -105,14 +111,17 @@ TEST_F(BoardTest, ALeftSwipePushesMergesOnceAndAddsAFruitOnlyAfterAMove) {
 
 TEST_F(BoardTest, EveryDirectionPushesTowardsItsEdge) {
     struct Case {
-        void (PromoLevel02Controller::*slide)();
+        const char* direction;
         int row, col;
-    } cases[] = {{&PromoLevel02Controller::OnLeftSlide, 1, 0}, {&PromoLevel02Controller::OnRightSlide, 1, 3},
-                 {&PromoLevel02Controller::OnTopSlide, 0, 2}, {&PromoLevel02Controller::OnDownSlide, 3, 2}};
+    } cases[] = {{"left", 1, 0}, {"right", 1, 3}, {"top", 0, 2}, {"down", 3, 2}};
     for (const Case& c : cases) {
         Clear();
         SetRow(1, "..3.");
-        (controller_->*c.slide)();
+        std::string d = c.direction;
+        if (d == "left") controller_->OnLeftSlide();
+        if (d == "right") controller_->OnRightSlide();
+        if (d == "top") controller_->OnTopSlide();
+        if (d == "down") controller_->OnDownSlide();
         PromoLevel02Item* f = controller_->GetCell(c.row, c.col)->GetChild();
         ASSERT_NE(f, nullptr) << c.row << c.col;
         EXPECT_EQ(f->itemType, Stage::THIRD_STAGE);
@@ -157,7 +166,7 @@ TEST_F(BoardTest, SwipesAfterTheWinChangeNothingAndTheTableFollows) {
 TEST(ArcheryPlaces, AnArrowOnTheEdgeOfItsCircleCounts) {
     RegisterGameTypes();
     EngineConfig config;
-    config.dataDir = (std::filesystem::temp_directory_path() / "lumi_promo_archery").string();
+    config.dataDir = (std::filesystem::temp_directory_path() / (std::string("lumi_promo_archery") + (std::string("_") + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))).string();
     config.resourceDir = LUMI_RESOURCE_DIR;
     config.drawEveryFrame = false;
     Engine engine(config, nullptr, nullptr);

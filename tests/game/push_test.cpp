@@ -2,6 +2,7 @@
 // that are refused, the hidden copy gesture and the overlay's place on the screen.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,7 +110,7 @@ protected:
     void SetUp() override {
         RegisterGameTypes();
         EngineConfig config;
-        config.dataDir = (fs::temp_directory_path() / "lumi_push_gesture").string();
+        config.dataDir = (fs::temp_directory_path() / (std::string("lumi_push_gesture") + (std::string("_") + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))).string();
         fs::remove_all(config.dataDir);
         config.drawEveryFrame = false;
         engine_ = std::make_unique<Engine>(config, nullptr, nullptr);

@@ -3,6 +3,7 @@
 // tests and the UI event system, for testing the game's input components one at a time.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         RegisterGameTypes();
         EngineConfig config;
-        config.dataDir = (std::filesystem::temp_directory_path() / "lumi_touch_scene").string();
+        config.dataDir = (std::filesystem::temp_directory_path() / (std::string("lumi_touch_scene") + (std::string("_") + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))).string();
         config.drawEveryFrame = false;
         engine_ = std::make_unique<Engine>(config, nullptr, nullptr);
     }
