@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/engine.h"
 #include "engine/templates/template.h"
 #include "engine/time/time.h"
 #include "game/game_setup.h"
 #include "game/promo/PromoLevel01.h"
 #include "game/promo/PromoLevel02.h"
+#include "tests/game/touch_scene.h"
 
 namespace lumi {
 namespace {
@@ -25,11 +24,7 @@ protected:
     void SetUp() override {
         RegisterGameTypes();
         EngineConfig config;
-        // A folder per test and process: tests run side by side, and a game locks its folder.
-        config.dataDir = (std::filesystem::temp_directory_path() /
-                          ("lumi_promo_board_" + std::to_string(::getpid()) + "_" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                             .string();
+        config.dataDir = test::TestDataDir("lumi_promo_board");
         config.resourceDir = LUMI_RESOURCE_DIR;
         config.drawEveryFrame = false;
         engine_ = std::make_unique<Engine>(config, nullptr, nullptr);
@@ -166,7 +161,7 @@ TEST_F(BoardTest, SwipesAfterTheWinChangeNothingAndTheTableFollows) {
 TEST(ArcheryPlaces, AnArrowOnTheEdgeOfItsCircleCounts) {
     RegisterGameTypes();
     EngineConfig config;
-    config.dataDir = (std::filesystem::temp_directory_path() / (std::string("lumi_promo_archery") + (std::string("_") + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))).string();
+    config.dataDir = test::TestDataDir("lumi_promo_archery");
     config.resourceDir = LUMI_RESOURCE_DIR;
     config.drawEveryFrame = false;
     Engine engine(config, nullptr, nullptr);

@@ -2,7 +2,6 @@
 // that are refused, the hidden copy gesture and the overlay's place on the screen.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "engine/time/time.h"
 #include "game/consent/OpenSignalController.h"
 #include "game/game_setup.h"
+#include "tests/game/touch_scene.h"
 
 namespace lumi {
 namespace {
@@ -110,7 +110,7 @@ protected:
     void SetUp() override {
         RegisterGameTypes();
         EngineConfig config;
-        config.dataDir = (fs::temp_directory_path() / (std::string("lumi_push_gesture") + (std::string("_") + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))).string();
+        config.dataDir = test::TestDataDir("lumi_push_gesture");
         fs::remove_all(config.dataDir);
         config.drawEveryFrame = false;
         engine_ = std::make_unique<Engine>(config, nullptr, nullptr);

@@ -17,12 +17,19 @@
 
 namespace lumi::test {
 
+// A data folder of this process and test alone: tests run side by side, and a game locks its folder.
+inline std::string TestDataDir(const std::string& stem) {
+    return (std::filesystem::temp_directory_path() /
+            (stem + "_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        .string();
+}
+
 class TouchScene : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterGameTypes();
         EngineConfig config;
-        config.dataDir = (std::filesystem::temp_directory_path() / (std::string("lumi_touch_scene") + (std::string("_") + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))).string();
+        config.dataDir = TestDataDir("lumi_touch_scene");
         config.drawEveryFrame = false;
         engine_ = std::make_unique<Engine>(config, nullptr, nullptr);
     }
