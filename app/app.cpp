@@ -218,7 +218,7 @@ int RunApp(int argc, char** argv) {
         // The window closed from outside: keep the progress; a script cut short has not passed.
         bool scripted = !opt.script.empty();
         OnDisplayLost([scripted] {
-            Prefs::Save();
+            Prefs::SaveNow();
             return scripted ? 1 : 0;
         });
     }
@@ -275,6 +275,7 @@ int RunApp(int argc, char** argv) {
             };
         }
         ScriptResult r = driver.Run(opt.script, opt.outDir);
+        Prefs::Flush();  // the script's last saves reach the disk before the process ends
         if (!r.ok) {
             std::fprintf(stderr, "%s\n", r.Text().c_str());
             return 1;
@@ -305,7 +306,7 @@ int RunApp(int argc, char** argv) {
             engine.render()->SetTitle("Lumivale");
         }
     }
-    Prefs::Save();
+    Prefs::SaveNow();
     if (!opt.screenshot.empty()) {
         engine.render()->FinishSprites();
         engine.Draw();

@@ -49,6 +49,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<RenderBackend> render, std::
 
 Engine::~Engine() {
     scene_.reset();
+    Prefs::Flush();  // the game is over: its saves are on disk before anyone looks
     Scheduler::Get().Clear();
     TweenManager::Get().Clear();
     Audio::SetBackend(nullptr);
@@ -160,6 +161,7 @@ void Engine::Frame(float dt) {
     Animator::AdvanceAll(dt);
     Rigidbody2D::StepAll(dt);
     TemplateLibrary::Get().Poll();
+    Prefs::Poll();  // how the saves written meanwhile went
     if (sceneLoad_ && !sceneLoad_->done) {
         sceneLoad_->progress = std::min(0.9f, sceneLoad_->progress + 0.3f);
         if (sceneLoad_->progress >= 0.9f) {

@@ -1,5 +1,13 @@
 #include "engine/settings/prefs.h"
 
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "engine/core/event_log.h"
 
 namespace lumi {
@@ -27,9 +35,98 @@ void NoteTrouble() {
     pending = {s.trouble(), s.troubleText()};
     EventLog::Get().Record("notice", {{"text", s.troubleText()}});
 }
+
+// Writes saves one after another on its own thread, in the order they were asked for; a save asked
+// for while an older one still waits to start replaces it (the newer file holds everything the older
+// one did). Outcomes come back in order for the owning thread to take.
+class SaveWriter {
+public:
+    struct Done {
+        Settings::SaveJob job;
+        std::string failure;
+    };
+
+    ~SaveWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Submit(Settings::SaveJob job) {
+        std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
+        if (waiting_) {
+            // Keys of the replaced job travel on, so a failure still hands all of them back.
+            job.written.merge(waiting_->job.written);
+            waiting_->job = std::move(job);
+        } else {
+            waiting_ = Done{std::move(job), ""};
+        }
+        wake_.notify_all();
+    }
+
+    // Every finished write, oldest first; with `wait`, after everything submitted is written.
+    std::deque<Done> Take(bool wait) {
+        std::unique_lock lock(mutex_);
+        if (wait) idle_.wait(lock, [this] { return !waiting_ && !writing_; });
+        return std::exchange(done_, {});
+    }
+
+private:
+    void Work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || waiting_; });
+            if (!waiting_) return;  // stopping, and nothing left to write
+            Done d = std::move(*waiting_);
+            waiting_.reset();
+            writing_ = true;
+            lock.unlock();
+            d.failure = Settings::WriteSave(d.job);
+            lock.lock();
+            writing_ = false;
+            done_.push_back(std::move(d));
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::optional<Done> waiting_;
+    bool writing_ = false;
+    bool stop_ = false;
+    std::deque<Done> done_;
+    std::thread thread_;
+};
+
+SaveWriter& Writer() {
+    static std::unique_ptr<SaveWriter> writer;
+    static pid_t owner = 0;
+    // A forked child has none of its parent's threads: it gets a writer of its own, and the parent's is
+    // let go without joining a thread that is not there.
+    if (owner != ::getpid()) {
+        if (writer) (void)writer.release();
+        writer = std::make_unique<SaveWriter>();
+        owner = ::getpid();
+    }
+    return *writer;
+}
+
+void TakeOutcomes(bool wait) {
+    for (SaveWriter::Done& d : Writer().Take(wait)) {
+        // A failure is told by the notice it raises; the event of the save itself was logged when it was
+        // asked for, so a replay logs the same events at the same frames however fast the disk is.
+        Current()->EndSave(d.job, d.failure);
+    }
+    NoteTrouble();
+}
 }  // namespace
 
 void Prefs::Open(const std::string& directory) {
+    Flush();            // a save still being written belongs to the settings open now
     Current().reset();  // let go of the folder's lock before taking it again
     Current() = directory.empty() ? std::make_unique<Settings>() : std::make_unique<Settings>(directory, Measure());
     pending = {};
@@ -49,11 +146,25 @@ void Prefs::SetInt(const std::string& key, int value) {
 }
 
 void Prefs::Save() {
-    bool ok = Current()->Save();
-    EventLog::Get().Record("save", {{"ok", ok}});
-    NoteTrouble();
+    std::optional<Settings::SaveJob> job = Current()->BeginSave();
+    // Refused at once (another game holds the folder, the file cannot be read): ok false.
+    EventLog::Get().Record("save", {{"ok", job || Current()->trouble() == Settings::Trouble::None}});
+    if (job) Writer().Submit(std::move(*job));
+    TakeOutcomes(false);
 }
 
-PrefsNotice Prefs::TakeNotice() { return std::exchange(pending, {}); }
+void Prefs::SaveNow() {
+    Save();
+    Flush();
+}
+
+void Prefs::Flush() { TakeOutcomes(true); }
+
+void Prefs::Poll() { TakeOutcomes(false); }
+
+PrefsNotice Prefs::TakeNotice() {
+    Poll();
+    return std::exchange(pending, {});
+}
 
 }  // namespace lumi

@@ -24,9 +24,18 @@ public:
     static int GetInt(const std::string& key, int defaultValue = 0);
     static bool HasKey(const std::string& key);
     static void SetInt(const std::string& key, int value);
+    // Saves soon: the file is written and synced on a thread of its own, so a solved room never waits
+    // for the disk. The outcome arrives with a later Poll (each frame) or Flush.
     static void Save();
+    // Saves and waits until the file is on disk (leaving the game).
+    static void SaveNow();
+    // Waits for every save asked for so far and takes its outcome.
+    static void Flush();
+    // Takes the outcome of saves finished meanwhile; never waits (the engine calls it every frame).
+    static void Poll();
     // Once per trouble (a folder in use, a file that cannot be read, saves failing): the notice to show;
-    // after a save succeeds a new failure is told again. trouble None when nothing is due.
+    // after a save succeeds a new failure is told again. trouble None when nothing is due. Saves still
+    // being written are not waited for: their trouble is told by a later call.
     static PrefsNotice TakeNotice();
 };
 

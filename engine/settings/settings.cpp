@@ -272,30 +272,48 @@ bool Settings::Refuse(Trouble trouble, const std::string& why) {
 }
 
 bool Settings::Save() {
-    if (directory_.empty()) return true;
-    if (trouble_ == Trouble::InUse) return Refuse(Trouble::InUse, troubleText_);
-    fs::path dir(directory_);
-    fs::path main = dir / FILE_NAME;
-    fs::path backup = dir / (std::string(FILE_NAME) + ".bak");
+    std::optional<SaveJob> job = BeginSave();
+    if (!job) return trouble_ == Trouble::None || directory_.empty();
+    return EndSave(*job, WriteSave(*job));
+}
 
+std::optional<Settings::SaveJob> Settings::BeginSave() {
+    if (directory_.empty()) return std::nullopt;
+    if (trouble_ == Trouble::InUse) {
+        Refuse(Trouble::InUse, troubleText_);
+        return std::nullopt;
+    }
     if (trouble_ == Trouble::Unreadable) {
         // Once the file reads again it is the truth, with this session's own changes laid over it.
         Values fresh;
         std::string report;
-        if (Load(fresh, report) == Read::Unavailable) return Refuse(Trouble::Unreadable, troubleText_);
+        if (Load(fresh, report) == Read::Unavailable) {
+            Refuse(Trouble::Unreadable, troubleText_);
+            return std::nullopt;
+        }
         for (const auto& key : written_) fresh[key] = values_[key];
         values_ = std::move(fresh);
         if (!report.empty()) std::fprintf(stderr, "settings: %s\n", report.c_str());
         trouble_ = Trouble::None;
     }
+    SaveJob job;
+    job.directory = directory_;
+    job.text = nlohmann::json(values_).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    job.written = std::move(written_);
+    written_.clear();
+    return job;
+}
 
-    std::string text = nlohmann::json(values_).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+std::string Settings::WriteSave(const SaveJob& job) {
+    fs::path dir(job.directory);
+    fs::path main = dir / FILE_NAME;
+    fs::path backup = dir / (std::string(FILE_NAME) + ".bak");
     // A fresh name each time, so nothing squatting on one fixed name can block saving.
     std::string temp = (dir / (std::string(TEMP_PREFIX) + "-XXXXXX")).string();
     auto fail = [&](const char* what, bool created) {
         std::string why = std::string("cannot save ") + main.string() + " (" + what + ": " + std::strerror(errno) + ")";
         if (created) ::unlink(temp.c_str());
-        return Refuse(Trouble::SaveFailed, why);
+        return why;
     };
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -305,7 +323,7 @@ bool Settings::Save() {
         fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return fail("open", false);
     }
-    bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, job.text) && ::fsync(fd) == 0;
     int saved = errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -326,10 +344,20 @@ bool Settings::Save() {
     }
     if (::rename(temp.c_str(), main.c_str()) != 0) return fail("rename", true);
     SyncDirectory(dir);
-    written_.clear();
+    return "";
+}
+
+bool Settings::EndSave(SaveJob& job, const std::string& failure) {
+    if (!failure.empty()) {
+        // The keys are still unsaved: the next save writes them, and an unreadable file gets them laid over it.
+        written_.merge(job.written);
+        return Refuse(Trouble::SaveFailed, failure);
+    }
     if (trouble_ == Trouble::SaveFailed) std::fprintf(stderr, "settings: saving works again\n");
-    trouble_ = Trouble::None;
-    troubleText_.clear();
+    if (trouble_ != Trouble::InUse && trouble_ != Trouble::Unreadable) {
+        trouble_ = Trouble::None;
+        troubleText_.clear();
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 // the progress but never writes it.
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -38,6 +39,20 @@ public:
     bool HasKey(const std::string& key) const;
     void SetInt(const std::string& key, int value);
     bool Save();                                // false (and a line on stderr) when nothing was written
+
+    // Save() in three steps, so the slow middle one (writing and syncing the file) can run on another
+    // thread: BeginSave and EndSave on the thread that owns the settings, WriteSave anywhere.
+    struct SaveJob {
+        std::string directory;
+        std::string text;                // the whole file
+        std::set<std::string> written;   // keys this save carries, handed back if it fails
+    };
+    // Nothing to write (in memory only, or a trouble that forbids saving: told as Save() tells it).
+    std::optional<SaveJob> BeginSave();
+    // "" once the file is on disk, otherwise why not. Touches no Settings object.
+    static std::string WriteSave(const SaveJob& job);
+    // Takes the outcome of WriteSave: true when it was written.
+    bool EndSave(SaveJob& job, const std::string& failure);
 
     const Values& All() const { return values_; }
     const std::string& Directory() const { return directory_; }

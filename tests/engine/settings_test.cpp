@@ -363,6 +363,7 @@ TEST_F(SettingsFile, AReadOnlyFolderIsToldOnceAndPlayGoesOn) {
         for (int i = 0; i < 3; ++i) {
             Prefs::SetInt("coins", 10 + i);
             Prefs::Save();
+            Prefs::Flush();
             if (PrefsNotice n = Prefs::TakeNotice(); n.trouble != Settings::Trouble::None) told.push_back(n.trouble);
         }
         if (told != std::vector<Settings::Trouble>{Settings::Trouble::SaveFailed}) return 3;
@@ -373,6 +374,39 @@ TEST_F(SettingsFile, AReadOnlyFolderIsToldOnceAndPlayGoesOn) {
     if (status == 77) GTEST_SKIP() << "no way to make a folder read-only here";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Settings(dir_.string()).GetInt("coins"), 2);
+}
+
+// The game's saves are written on a thread of their own: many in a row land in order with the last one
+// on disk, a forked child (which has none of its parent's threads) still saves, and a write that failed
+// there is told like any failed save and cleared by the next one that works.
+TEST_F(SettingsFile, QueuedSavesLandInOrderAndWorkInAForkedChild) {
+    Prefs::Open(dir_.string());
+    for (int n = 1; n <= 40; ++n) {
+        Prefs::SetInt("n", n);
+        Prefs::Save();
+    }
+    Prefs::Flush();
+    EXPECT_EQ(ReadValuesOf(dir_ / "settings.json")["n"], 40);
+
+    fs::path other = root_ / "child";
+    int status = InChild([&] {
+        Prefs::Open(other.string());
+        Prefs::SetInt("n", 7);
+        Prefs::Save();
+        Prefs::Flush();
+        return Settings(other.string()).GetInt("n") == 7 ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "-1: the child's save hung";
+
+    Settings s(other.string());
+    s.SetInt("coins", 5);
+    std::optional<Settings::SaveJob> job = s.BeginSave();
+    ASSERT_TRUE(job);
+    EXPECT_FALSE(s.EndSave(*job, "cannot save (write: No space left on device)"));
+    EXPECT_EQ(Settings::Trouble::SaveFailed, s.trouble());
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(Settings(other.string()).GetInt("coins"), 5);
+    Prefs::Open("");
 }
 
 // A process killed at any moment during Save() must never lose a save that had already completed.
