@@ -2,15 +2,21 @@
 // hundred rooms by the flow script, headless, timing every frame's main-thread work. What matters on a
 // phone is the worst frame and the tail, not the mean, so those are the counters. Run it pinned to two
 // cores (`taskset -c 0,1 build/bench_playthrough`) to see a phone-class machine; set
-// LUMI_FRAME_TRACE=FILE to get every frame as "frame,room,microseconds".
+// LUMI_FRAME_TRACE=FILE to get every frame as "frame,room,wall us,cpu us".
+// The argument is the pace: 1 plays at a phone's 60 frames a second (what a player feels, and the
+// time the workers get to rasterise and compile ahead; about ten minutes), 4 four times as fast, 0 as
+// fast as the frames go (a stress: background work piles up behind the main thread).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "app/driver.h"
@@ -24,10 +30,17 @@ namespace {
 
 struct FrameSample {
     int room;
-    double us;
+    double us;     // wall clock: what the player sees, preemption by anything else on the machine included
+    double cpuUs;  // the main thread's own CPU time: the game's work alone
 };
 
-std::vector<FrameSample> PlayEveryRoom(benchmark::State& state) {
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+std::vector<FrameSample> PlayEveryRoom(benchmark::State& state, int speedUp) {
     std::filesystem::path data = std::filesystem::temp_directory_path() / "lumivale-bench-playthrough";
     std::filesystem::remove_all(data);
     EngineConfig config;
@@ -41,12 +54,18 @@ std::vector<FrameSample> PlayEveryRoom(benchmark::State& state) {
     };
     std::vector<FrameSample> frames;
     frames.reserve(1 << 16);
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::microseconds(speedUp > 0 ? 16667 / speedUp : 0);
+    auto next = Clock::now();
     driver.stepFrame = [&](Engine& e) {
-        auto t0 = std::chrono::steady_clock::now();
+        auto t0 = Clock::now();
+        double c0 = ThreadCpuUs();
         e.Frame(Time::kFixedStep);
-        double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
         int room = GameManager::Instance ? GameManager::Instance->GetActiveRoomId() : -1;
-        frames.push_back({room, us});
+        frames.push_back({room, us, ThreadCpuUs() - c0});
+        next += period;
+        if (speedUp > 0) std::this_thread::sleep_until(next);
     };
     ScriptResult r = driver.Run(LUMI_TEST_DIR "/play/flow/every_room.play", (data / "out").string());
     if (!r.ok) state.SkipWithError(r.Text().c_str());
@@ -56,33 +75,38 @@ std::vector<FrameSample> PlayEveryRoom(benchmark::State& state) {
 
 void BM_PlayEveryRoomFrameTimes(benchmark::State& state) {
     std::vector<FrameSample> frames;
-    for (auto _ : state) frames = PlayEveryRoom(state);
+    for (auto _ : state) frames = PlayEveryRoom(state, static_cast<int>(state.range(0)));
     if (frames.empty()) return;
 
     if (const char* trace = std::getenv("LUMI_FRAME_TRACE")) {
         std::ofstream out(trace);
-        for (size_t i = 0; i < frames.size(); ++i) out << i << ',' << frames[i].room << ',' << frames[i].us << '\n';
+        for (size_t i = 0; i < frames.size(); ++i) out << i << ',' << frames[i].room << ',' << frames[i].us << ',' << frames[i].cpuUs << '\n';
     }
-    std::vector<size_t> order(frames.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a].us < frames[b].us; });
-    auto at = [&](double q) { return frames[order[static_cast<size_t>(q * (order.size() - 1))]].us; };
+    auto report = [&](const char* prefix, double FrameSample::*field) {
+        std::vector<size_t> order(frames.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a].*field < frames[b].*field; });
+        auto at = [&](double q) { return frames[order[static_cast<size_t>(q * (order.size() - 1))]].*field; };
+        std::string p = prefix;
+        state.counters[p + "median_us"] = at(0.5);
+        state.counters[p + "p99_us"] = at(0.99);
+        state.counters[p + "p999_us"] = at(0.999);
+        state.counters[p + "worst_us"] = frames[order.back()].*field;
+        state.counters[p + "over_1ms"] = static_cast<double>(
+            std::count_if(frames.begin(), frames.end(), [&](const FrameSample& f) { return f.*field > 1000; }));
+        // Where the worst frames were, so a regression points at its room.
+        std::fprintf(stderr, "%sworst frames (frame, room, us):", prefix);
+        for (size_t k = 0; k < std::min<size_t>(8, order.size()); ++k) {
+            size_t i = order[order.size() - 1 - k];
+            std::fprintf(stderr, " (%zu, %d, %.0f)", i, frames[i].room, frames[i].*field);
+        }
+        std::fprintf(stderr, "\n");
+    };
     state.counters["frames"] = static_cast<double>(frames.size());
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["p999_us"] = at(0.999);
-    state.counters["worst_us"] = frames[order.back()].us;
-    state.counters["over_1ms"] = static_cast<double>(
-        std::count_if(frames.begin(), frames.end(), [](const FrameSample& f) { return f.us > 1000; }));
-    // Where the worst frames were, so a regression points at its room.
-    std::fprintf(stderr, "worst frames (frame, room, us):");
-    for (size_t k = 0; k < std::min<size_t>(8, order.size()); ++k) {
-        size_t i = order[order.size() - 1 - k];
-        std::fprintf(stderr, " (%zu, %d, %.0f)", i, frames[i].room, frames[i].us);
-    }
-    std::fprintf(stderr, "\n");
+    report("", &FrameSample::us);
+    report("cpu_", &FrameSample::cpuUs);
 }
-BENCHMARK(BM_PlayEveryRoomFrameTimes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlayEveryRoomFrameTimes)->Arg(0)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace lumi

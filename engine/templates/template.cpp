@@ -1,6 +1,13 @@
 #include "engine/templates/template.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -71,6 +78,8 @@ void TemplateLibrary::SetRoot(std::string dir) {
 }
 
 void TemplateLibrary::ClearCache() {
+    ++generation_;
+    preparing_.clear();
     cache_.clear();
     rawCache_.clear();
     spriteCache_.clear();
@@ -265,6 +274,8 @@ public:
 
     // A drawing's own size, {1, 1} when it states none that can be read.
     static Vec2 DrawingSize(const std::string& file) { return ReadSvgSize(file).value_or(Vec2{1, 1}); }
+    // Nothing when the file states no positive size. Reads the file and touches no cache: any thread.
+    static std::optional<Vec2> ReadSvgSize(const std::string& file);
     // The object and field being compiled, as a failure report starts.
     std::string WhereNow() const {
         if (tpl_ == nullptr || tpl_->nodes_.empty()) return path_ + ".json";
@@ -466,24 +477,6 @@ private:
         return size;
     }
 
-    static std::optional<Vec2> ReadSvgSize(const std::string& file) {
-        std::ifstream in(file);
-        std::string head(2048, '\0');
-        in.read(head.data(), head.size());
-        head.resize(in.gcount());
-        std::smatch m;
-        static const std::regex viewBox(R"(viewBox\s*=\s*["']\s*[-\d.]+[\s,]+[-\d.]+[\s,]+([\d.]+)[\s,]+([\d.]+))");
-        if (!std::regex_search(head, m, viewBox)) return Vec2{1, 1};
-        auto number = [](const std::string& text) -> std::optional<float> {
-            float v = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-            if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0) return std::nullopt;
-            return v;
-        };
-        std::optional<float> w = number(m[1]), h = number(m[2]);
-        if (!w || !h) return std::nullopt;
-        return Vec2{*w / 100.0f, *h / 100.0f};
-    }
 
     bool CompileEngine(int index, const std::string& key, const Json& v, CompiledComponent& cc, std::string& error) {
         if (key == "sprite") {
@@ -747,6 +740,25 @@ private:
     std::map<const TypeEntry*, std::unique_ptr<Component>> probes_;
 };
 
+std::optional<Vec2> TemplateCompiler::ReadSvgSize(const std::string& file) {
+    std::ifstream in(file);
+    std::string head(2048, '\0');
+    in.read(head.data(), head.size());
+    head.resize(in.gcount());
+    std::smatch m;
+    static const std::regex viewBox(R"(viewBox\s*=\s*["']\s*[-\d.]+[\s,]+[-\d.]+[\s,]+([\d.]+)[\s,]+([\d.]+))");
+    if (!std::regex_search(head, m, viewBox)) return Vec2{1, 1};
+    auto number = [](const std::string& text) -> std::optional<float> {
+        float v = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0) return std::nullopt;
+        return v;
+    };
+    std::optional<float> w = number(m[1]), h = number(m[2]);
+    if (!w || !h) return std::nullopt;
+    return Vec2{*w / 100.0f, *h / 100.0f};
+}
+
 Vec2 TemplateLibrary::SpriteSize(const std::string& folder, const std::string& name) {
     const std::string& file = SpriteFile(folder, name);
     if (file.empty()) return {0, 0};
@@ -758,6 +770,10 @@ Vec2 TemplateLibrary::SpriteSize(const std::string& folder, const std::string& n
 std::shared_ptr<const Template> TemplateLibrary::Compile(const std::string& path, std::string& error) {
     Json j;
     if (!ReadJson(path, j, error)) return nullptr;
+    return CompileJson(path, j, error);
+}
+
+std::shared_ptr<const Template> TemplateLibrary::CompileJson(const std::string& path, const Json& j, std::string& error) {
     TemplateCompiler compiler(*this, path);
     try {
         return compiler.Run(j, error);
@@ -770,6 +786,8 @@ std::shared_ptr<const Template> TemplateLibrary::Compile(const std::string& path
 
 std::shared_ptr<const Template> TemplateLibrary::Load(const std::string& path, std::string* error) {
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+    // Needed now, before the worker is done with it: compiled here, and the worker's copy dropped.
+    StopPreparing(path);
     std::string why;
     auto t = Compile(path, why);
     if (!t) {
@@ -789,6 +807,7 @@ std::shared_ptr<LoadRequest> TemplateLibrary::LoadAsync(const std::string& path)
 }
 
 void TemplateLibrary::Poll() {
+    TakePrepared(false);
     // A request started this frame compiles on the next one and reports done on the one after,
     // so callers always see at least one frame of progress.
     auto list = pending_;
@@ -804,6 +823,167 @@ void TemplateLibrary::Poll() {
             r->progress = 1;
             r->done = true;
         }
+    }
+}
+
+// ---- compiling ahead ----
+
+// Reads templates on its own thread with a library of its own (own caches, same root), and hands back
+// what the compiler would otherwise read from disk on the main thread: the merged tree, the other
+// templates it names (animators), where its drawings are and how large they are. It never touches an
+// engine object: those belong to the main thread.
+class TemplatePreparer {
+public:
+    struct Prepared {
+        std::string path;
+        uint64_t generation = 0;
+        bool ok = false;
+        Json json;
+        std::vector<std::pair<std::string, Json>> files;          // other templates it names
+        std::vector<std::pair<std::string, std::string>> sprites;  // SpriteFile key → file
+        std::vector<std::pair<std::string, Vec2>> sizes;           // file → drawing size
+    };
+
+    TemplatePreparer() : owner_(::getpid()), thread_([this] { Work(); }) {}
+    ~TemplatePreparer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    pid_t owner() const { return owner_; }
+
+    void Queue(std::string root, std::string path, uint64_t generation) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back({std::move(root), std::move(path), generation});
+        }
+        wake_.notify_all();
+    }
+
+    void Cancel(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(jobs_, [&](const Job& j) { return j.path == path; });
+    }
+
+    std::deque<Prepared> Take(bool wait) {
+        std::unique_lock lock(mutex_);
+        if (wait) idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+        return std::exchange(done_, {});
+    }
+
+private:
+    struct Job {
+        std::string root, path;
+        uint64_t generation;
+    };
+
+    void Work() {
+#ifdef __linux__
+        // Behind the main thread: a frame must never wait for a room that is only coming next.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+#endif
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (stop_) return;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            Prepared p = Read(job);
+            lock.lock();
+            busy_ = false;
+            done_.push_back(std::move(p));
+            if (jobs_.empty()) idle_.notify_all();
+        }
+    }
+
+    Prepared Read(const Job& job) {
+        if (reader_.root_ != job.root) {
+            reader_.root_ = job.root;
+            reader_.ClearCache();
+        }
+        Prepared p;
+        p.path = job.path;
+        p.generation = job.generation;
+        std::string why;
+        p.ok = reader_.ReadJson(job.path, p.json, why);
+        if (!p.ok) return p;
+        std::string folder = fs::path(job.path).filename().string();
+        std::set<std::string> seen;
+        // Any string may name a drawing or another template; asking costs this thread a lookup, and
+        // the compiler asks only for the ones that are.
+        std::function<void(const Json&)> walk = [&](const Json& j) {
+            if (j.is_structured()) {
+                for (const Json& c : j) walk(c);
+                return;
+            }
+            if (!j.is_string()) return;
+            const std::string& text = j.get_ref<const std::string&>();
+            if (text.empty() || text.size() > 200 || !seen.insert(text).second) return;
+            if (const std::string& file = reader_.SpriteFile(folder, text); !file.empty()) {
+                p.sprites.emplace_back(folder + "|" + text, file);
+                if (std::optional<Vec2> size = TemplateCompiler::ReadSvgSize(file)) p.sizes.emplace_back(file, *size);
+            }
+            std::error_code ec;
+            if (text != job.path && text.find('/') != std::string::npos && text.find("..") == std::string::npos &&
+                fs::is_regular_file(job.root + "/" + text + ".json", ec)) {
+                Json other;
+                std::string ignored;
+                if (reader_.ReadJson(text, other, ignored)) p.files.emplace_back(text, std::move(other));
+            }
+        };
+        walk(p.json);
+        return p;
+    }
+
+    pid_t owner_;
+    TemplateLibrary reader_;
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    std::deque<Prepared> done_;
+    bool busy_ = false, stop_ = false;
+    std::thread thread_;  // last: starts once everything above exists
+};
+
+TemplateLibrary::TemplateLibrary() = default;
+
+TemplateLibrary::~TemplateLibrary() {
+    // A forked child has no worker thread of its parent's to join.
+    if (preparer_ && preparer_->owner() != ::getpid()) (void)preparer_.release();
+}
+
+void TemplateLibrary::Prepare(const std::string& path) {
+    if (path.empty() || cache_.count(path) || !preparing_.insert(path).second) return;
+    if (!preparer_ || preparer_->owner() != ::getpid()) {
+        if (preparer_) (void)preparer_.release();
+        preparer_ = std::make_unique<TemplatePreparer>();
+    }
+    preparer_->Queue(root_, path, generation_);
+}
+
+void TemplateLibrary::FinishPreparing() { TakePrepared(true); }
+
+void TemplateLibrary::StopPreparing(const std::string& path) {
+    if (preparing_.erase(path) && preparer_ && preparer_->owner() == ::getpid()) preparer_->Cancel(path);
+}
+
+void TemplateLibrary::TakePrepared(bool wait) {
+    if (!preparer_ || preparer_->owner() != ::getpid()) return;
+    for (TemplatePreparer::Prepared& p : preparer_->Take(wait)) {
+        if (p.generation != generation_) continue;
+        preparing_.erase(p.path);
+        if (!p.ok || cache_.count(p.path)) continue;
+        for (auto& [key, file] : p.sprites) spriteCache_.try_emplace(key, std::move(file));
+        for (auto& [file, size] : p.sizes) svgSizes_.try_emplace(file, size);
+        for (auto& [path, json] : p.files) rawCache_.try_emplace(path, std::move(json));
+        std::string why;
+        if (auto t = CompileJson(p.path, p.json, why)) cache_[p.path] = std::move(t);
+        // A failure is left for the Load that needs this template: it reports it in full.
     }
 }
 

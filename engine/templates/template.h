@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,7 +66,19 @@ public:
     std::shared_ptr<const Template> Load(const std::string& path, std::string* error = nullptr);
     // Completes on a later frame (see Poll).
     std::shared_ptr<LoadRequest> LoadAsync(const std::string& path);
-    void Poll();  // frame step: advances asynchronous loads
+    void Poll();  // frame step: advances asynchronous loads and takes templates prepared ahead
+
+    // Compiles a template ahead of the frame that needs it. Its files are read and merged, its drawings
+    // found and their sizes read on a worker thread; the Poll of a later frame compiles it from memory
+    // (no file is touched there), so the frame that instantiates it only builds objects. A broken
+    // template is dropped here and reported by the Load that needs it. Nothing happens for a template
+    // already compiled or on its way.
+    void Prepare(const std::string& path);
+    bool IsCompiled(const std::string& path) const { return cache_.count(path) != 0; }
+    // Templates asked for by Prepare and not yet compiled.
+    size_t PreparingCount() const { return preparing_.size(); }
+    // Blocks until every template asked for is prepared, then compiles them (tests, start-up).
+    void FinishPreparing();
 
     // Builds the tree under `parent` (a scene root when null). Awake/OnEnable run once it is whole.
     GameObject* Instantiate(const Template& t, Scene& scene, GameObject* parent = nullptr);
@@ -87,8 +100,16 @@ public:
     std::vector<std::string> AllTemplatePaths() const;
     void ClearCache();
 
+    TemplateLibrary();
+    ~TemplateLibrary();
+    TemplateLibrary(const TemplateLibrary&) = delete;
+    TemplateLibrary& operator=(const TemplateLibrary&) = delete;
+
 private:
     std::shared_ptr<const Template> Compile(const std::string& path, std::string& error);
+    std::shared_ptr<const Template> CompileJson(const std::string& path, const Json& j, std::string& error);
+    void TakePrepared(bool wait);
+    void StopPreparing(const std::string& path);
     bool ReadJson(const std::string& path, Json& out, std::string& error, int depth = 0);
 
     std::string root_;
@@ -99,7 +120,11 @@ private:
     mutable std::string spriteKey_;  // reused, so a cached lookup allocates nothing
     std::unordered_map<std::string, Vec2> svgSizes_;  // a drawing's own size, by file
     std::map<std::string, std::shared_ptr<const void>> animatorCache_;
+    std::unique_ptr<class TemplatePreparer> preparer_;  // started by the first Prepare
+    std::set<std::string> preparing_;
+    uint64_t generation_ = 0;  // a new root or a cleared cache: what is on its way is stale
     friend class TemplateCompiler;
+    friend class TemplatePreparer;
 };
 
 }  // namespace lumi

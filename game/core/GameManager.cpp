@@ -180,6 +180,9 @@ void GameManager::StartGame() {
     OnDoorClosed.AddAction([this] { DefaultOnDoorClosed(); }, this);
     OnRoomSwitched.AddAction([this] { DefaultOnRoomSwitched(); }, this);
     progress::RepairAndSeed();
+    // Continue is the likeliest first tap: its room compiles while the menu shows.
+    if (int last = Prefs::GetInt(progress::LAST_OPENED_ROOM, 1); last >= 1 && last <= MAX_ROOM)
+        TemplateLibrary::Get().Prepare(progress::DoorPath(last));
     TemplateLibrary::Get().Instantiate("UI/ProgressNotice", *gameObject()->scene(), ui.Get());
     if (AdsManager::Instance) AdsManager::Instance->ShowBanner();
 }
@@ -203,6 +206,9 @@ GameObject* GameManager::CreateBackRoom(const std::string& path) {
     SeeThroughDoorway(room, activeRoom.Get());
     room->transform().SetLocalPosition(backRoomTargetLocalPosition);
     room->transform().SetLocalScale(backRoomTargetLocalScale);
+    // The room after it is compiled while this one is played, so walking on only builds objects.
+    if (auto* rc = room->GetComponent<RoomController>(); rc && rc->roomID < MAX_ROOM && !rc->nextDoor.empty())
+        TemplateLibrary::Get().Prepare("Doors/" + rc->nextDoor);
     return room;
 }
 

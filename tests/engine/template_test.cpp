@@ -287,5 +287,44 @@ TEST_F(Templates, LoadAsyncCompletesOnALaterFrame) {
     EXPECT_NE(bad->error.find("TplProbe.count"), std::string::npos) << bad->error;
 }
 
+// A template prepared ahead is compiled by a later frame from what the worker read: once it is in, the
+// files can be gone and instantiating it still builds the whole tree, drawings sized. A broken one is
+// left for Load to report in full; one prepared under another root is dropped.
+TEST_F(Templates, APreparedTemplateCompilesAheadAndNeedsNoFileWhenBuilt) {
+    fs::path root = fs::temp_directory_path() / ("lumi_prepare_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::copy(LUMI_TEST_DIR "/engine/fixtures/resources", root, fs::copy_options::recursive);
+    lib().SetRoot(root.string());
+    Vec2 lamp = lib().SpriteSize("Good", "lamp");
+    lib().ClearCache();
+
+    lib().Prepare("Nested");
+    lib().Prepare("Good");
+    lib().Prepare("Broken/UnknownField");
+    EXPECT_EQ(lib().PreparingCount(), 3u);
+    lib().FinishPreparing();
+    EXPECT_EQ(lib().PreparingCount(), 0u);
+    EXPECT_TRUE(lib().IsCompiled("Nested"));
+    EXPECT_TRUE(lib().IsCompiled("Good"));
+    EXPECT_FALSE(lib().IsCompiled("Broken/UnknownField"));
+    std::string error;
+    EXPECT_EQ(lib().Load("Broken/UnknownField", &error), nullptr);
+    EXPECT_NE(error.find("TplProbe.colour"), std::string::npos) << error;
+
+    fs::remove_all(root);
+    GameObject* room = lib().Instantiate("Nested", scene());
+    ASSERT_TRUE(room);
+    EXPECT_TRUE(room->Find("Inner/Lamp"));
+    EXPECT_TRUE(lib().Instantiate("Good", scene()));
+    EXPECT_EQ(lib().SpriteSize("Good", "lamp").x, lamp.x) << "the drawing's size came with the template";
+    EXPECT_GT(lamp.x, 0);
+
+    lib().SetRoot(LUMI_TEST_DIR "/engine/fixtures/resources");
+    lib().Prepare("Good");
+    lib().SetRoot(root.string());
+    lib().FinishPreparing();
+    EXPECT_FALSE(lib().IsCompiled("Good")) << "prepared under the root before";
+}
+
 }  // namespace
 }  // namespace lumi
