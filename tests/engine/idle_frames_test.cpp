@@ -125,7 +125,9 @@ TEST(IdleFrames, EverythingThatMovesDrawsAgainAndKeepsTheLoopAwake) {
         c.start(w);
         w.Frames(2);
         EXPECT_EQ(w.engine.RestSeconds(kCap), 0) << "awake while it moves";
-        if (c.draws) EXPECT_GT(w.backend->presents, before);
+        if (c.draws) {
+            EXPECT_GT(w.backend->presents, before);
+        }
         c.stop(w);
         EXPECT_TRUE(w.Settle()) << "rests again once it stops";
     }
