@@ -1,8 +1,9 @@
 #!/bin/sh
 # CPU an idle window costs: starts a virtual X display (software rendering), runs the game in a window
 # on a fresh data folder, accepts the consent screen, then measures the process's CPU time
-# (utime + stime from /proc) over SECONDS at rest on the main menu, and again in room 1.
-# Prints each figure as a share of one core.
+# (utime + stime from /proc) over SECONDS on the main menu, in room 1 while the balance's first-run
+# glow still pulses (an animation: it draws every frame), and in room 1 at rest once the balance has
+# been tapped (the store opened and closed with the back key). Prints each figure as a share of one core.
 #
 #   tools/idle_cpu.sh [--game build/lumivale] [--seconds 10] [--shots DIR]
 set -eu
@@ -83,6 +84,14 @@ sleep 2
 measure menu
 tap 270 412   # Continue
 sleep 5
-shot room1
+shot room1-glow
+sleep 1
+measure room1-glow
+tap 462 52    # the coin balance: the store opens and the glow is gone for good
 sleep 2
+shot store
+xdotool key --window "$WINDOW" Escape
+sleep 3
+shot room1
+sleep 1
 measure room1
