@@ -432,7 +432,9 @@ bool Animator::Moving() const {
     for (size_t li = 0; li < layers_.size(); ++li) {
         const LayerRun& run = layers_[li];
         if (!run.state) continue;
-        if (run.state->length > 0 && (run.state->loop || run.time < run.state->length)) return true;
+        // A loop that shows changes the picture, which keeps frames coming by itself; one that does not
+        // (a hidden helper swaying) need not keep a window awake.
+        if (run.state->length > 0 && !run.state->loop && run.time < run.state->length) return true;
         if (DueTransition(li)) return true;
     }
     return false;

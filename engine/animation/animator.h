@@ -98,7 +98,7 @@ public:
     // Advances every layer (the frame's animation step).
     void Advance(float dt);
     static void AdvanceAll(float dt);
-    // Playing a timed or looping state, or about to take a transition: it wants the next frame soon.
+    // Playing a timed state through, or about to take a transition: it wants the next frame soon.
     bool Moving() const;
     static bool AnyMoving();
 
