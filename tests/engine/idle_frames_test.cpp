@@ -23,6 +23,7 @@ class CountingBackend final : public RenderBackend {
 public:
     int presents = 0, pending = 0, uploadsPerPump = 1;
     bool exposed = false;
+    float tiltX = 0, tiltPerFrame = 0;
     int Width() const override { return 90; }
     int Height() const override { return 160; }
     void Prefetch(const std::string&, int, int) override {}
@@ -35,7 +36,7 @@ public:
     void FinishSprites() override {}
     bool SavePng(const std::string&, std::string*) override { return false; }
     uint32_t ReadPixel(int, int) override { return 0; }
-    void PollInput(PlatformInput&) override {}
+    void PollInput(PlatformInput& input) override { input.tiltX = tiltX += tiltPerFrame; }
     bool NeedsRedraw() const override { return exposed; }
 };
 
@@ -115,6 +116,9 @@ TEST(IdleFrames, EverythingThatMovesDrawsAgainAndKeepsTheLoopAwake) {
          }, false, [](Window& w) { w.engine.scene().FindByName("Box")->SetActive(false); }},
         {"a finger down", [](Window& w) { w.engine.injected().touches.push_back({1, 40, 40, true}); }, false,
          [](Window& w) { w.engine.injected().touches = {{1, 40, 40, false}}; }},
+        // A tilt held still rests again: whatever it moves shows in the picture by then.
+        {"the phone tilting", [](Window& w) { w.backend->tiltPerFrame = 0.05f; }, false,
+         [](Window& w) { w.backend->tiltPerFrame = 0; }},
         {"sprites arriving", [](Window& w) { w.backend->pending = 3; }, true},
         {"an exposed window", [](Window& w) { w.backend->exposed = true; }, true},
     };
