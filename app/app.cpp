@@ -252,15 +252,26 @@ int RunApp(int argc, char** argv) {
         else if (now - nextFrame > std::chrono::milliseconds(100))
             nextFrame = now;  // after a stall, do not rush to catch up
     };
+    // At rest (nothing moving, nothing drawn for a few frames) a window sleeps until input arrives or
+    // the next timer is due instead of ticking at 60 Hz. The cap stays a little under the longest step
+    // a frame may take, so the clamp never cuts into a sleep and game time keeps up with the clock;
+    // logic driven by Update (an ad's close delay, the title note) still runs about ten times a second.
+    constexpr float kRestWaitCap = kMaxFrameSeconds * 0.9f;
     // A window shows frames at their real pace (or as fast as it can with --fast); headless steps are fixed.
     auto step = [&](Engine& e) {
         float dt = Time::kFixedStep;
-        if (!opt.headless && !opt.fast) {
+        bool realTime = !opt.headless && !opt.fast;
+        if (realTime) {
             auto now = Clock::now();
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kMaxFrameSeconds);
             last = now;
         }
         e.Frame(dt);
+        if (float rest = realTime ? e.RestSeconds(kRestWaitCap) : 0; rest > 0) {
+            e.render()->WaitForInput(rest);
+            nextFrame = Clock::now();
+            return;
+        }
         pace();
     };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/animation/animator.h"
 #include "engine/audio/audio.h"
@@ -10,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/debug_overlay.h"
+#include "engine/render/particles.h"
 #include "engine/render/render_system.h"
 #include "engine/routines/routine.h"
 #include "engine/settings/prefs.h"
@@ -145,6 +147,14 @@ void Engine::Frame(float dt) {
                             injected_.touches.end());
     injected_.back = injected_.shake = injected_.screenshot = false;
     if (raw.quit) quit_ = true;
+    // Tilt moves things in Update without a touch; a changing reading keeps the frames coming.
+    constexpr float kTiltNoise = 0.02f;
+    float tilt[3] = {raw.tiltX, raw.tiltY, raw.tiltZ};
+    tiltMoved_ = false;
+    for (int i = 0; i < 3; ++i) {
+        tiltMoved_ = tiltMoved_ || std::fabs(tilt[i] - tilt_[i]) > kTiltNoise;
+        tilt_[i] = tilt[i];
+    }
     Input& input = Input::Get();
     input.Feed(raw, world_.pixelHeight());
 
@@ -173,18 +183,50 @@ void Engine::Frame(float dt) {
 
     // 5. destruction, drawing
     scene_->FlushDestroyed();
+    // Only uploads lower the pending count here: a sprite arrived and the picture needs it.
+    int pending = render_ ? render_->PendingSprites() : 0;
     if (render_) render_->PumpUploads(config_.uploadsPerFrame);
+    bool arrived = render_ && render_->PendingSprites() < pending;
     if (config_.drawEveryFrame)
-        Draw();
+        DrawIfChanged(arrived);
     else
         DebugOverlay::Clear();
 }
 
-void Engine::Draw() {
+void Engine::DrawIfChanged(bool spriteArrived) {
     if (!render_) return;
     BuildDrawList(*scene_, world_, ui_, drawList_);
     DebugOverlay::AppendTo(drawList_, ui_.pixelHeight());
+    if (screenHolds_ && !spriteArrived && !render_->NeedsRedraw() && drawList_ == onScreen_) {
+        ++quietFrames_;
+        return;
+    }
     render_->Present(drawList_);
+    onScreen_ = drawList_;
+    screenHolds_ = true;
+    quietFrames_ = 0;
+    ++presented_;
+}
+
+void Engine::Draw() {
+    if (!render_) return;
+    screenHolds_ = false;
+    DrawIfChanged(false);
+}
+
+float Engine::RestSeconds(float cap) const {
+    // A few quiet frames first: the frame after a change often settles something (a layout, a label).
+    constexpr int kQuietFramesBeforeRest = 3;
+    if (!config_.drawEveryFrame || quietFrames_ < kQuietFramesBeforeRest) return 0;
+    if (pendingScene_ >= 0 || (sceneLoad_ && !sceneLoad_->done) || tiltMoved_) return 0;
+    const Input& input = Input::Get();
+    if (input.touchCount() > 0 || input.mouseDown()) return 0;
+    if (TweenManager::Get().Count() > 0 || Animator::AnyMoving() || Rigidbody2D::AnyAwake() ||
+        ParticleEmitter::AnyLive())
+        return 0;
+    if (render_ && render_->PendingSprites() > 0) return 0;
+    double wake = Scheduler::Get().SecondsToNextWake();
+    return static_cast<float>(std::clamp(wake, 0.0, static_cast<double>(cap)));
 }
 
 }  // namespace lumi

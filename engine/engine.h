@@ -55,8 +55,15 @@ public:
     PlatformInput& injected() { return injected_; }
 
     void Frame(float dt);
-    void Draw();  // builds and presents the current frame
+    // Builds and presents the current frame, changed or not (a picture is being asked for).
+    void Draw();
     const DrawList& lastDrawList() const { return drawList_; }
+    // Seconds the window loop may sleep waiting for input before the next frame: 0 while anything
+    // moves, animates, loads, rasterises or is touched, or a frame was drawn just now; otherwise until
+    // the scheduler's next wake, at most `cap`.
+    float RestSeconds(float cap) const;
+    // Frames a drawing run presented since the engine started; unchanged frames are not presented.
+    long presentedFrames() const { return presented_; }
 
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
@@ -85,6 +92,14 @@ private:
     std::vector<Ref<GameObject>> keepAlive_;
     PlatformInput injected_;
     DrawList drawList_;
+    // A frame is drawn only when its list differs from the one on screen, or the screen needs it.
+    void DrawIfChanged(bool spriteArrived);
+    DrawList onScreen_;
+    bool screenHolds_ = false;  // onScreen_ is what the back end shows
+    long presented_ = 0;
+    int quietFrames_ = 0;       // frames in a row that presented nothing
+    bool tiltMoved_ = false;    // the accelerometer (or a tilt key) changed this frame
+    float tilt_[3] = {0, 0, -1};
     bool quit_ = false;
 };
 

@@ -403,20 +403,47 @@ void Animator::Advance(float dt) {
     for (size_t li = 0; li < layers_.size(); ++li) {
         LayerRun& run = layers_[li];
         const AnimLayer& L = def->layers[li];
-        for (auto& tr : L.transitions) {
-            if (tr.from == "*" ? tr.to == run.state->name : tr.from != run.state->name) continue;
-            if (!tr.trigger.empty() && std::find(triggers_.begin(), triggers_.end(), tr.trigger) == triggers_.end()) continue;
-            // Float sums of 1/60 fall just short of whole seconds; that close is the end.
-            if (tr.atEnd && run.time < run.state->length - 1e-4f) continue;
-            if (!ConditionsHold(tr)) continue;
-            if (!tr.trigger.empty()) ResetTrigger(tr.trigger);
-            Enter(li, L.FindState(tr.to));
-            break;
+        if (const AnimTransition* tr = DueTransition(li)) {
+            if (!tr->trigger.empty()) ResetTrigger(tr->trigger);
+            Enter(li, L.FindState(tr->to));
         }
         run.time += dt;
         Apply(li);
         FireEvents(li);
     }
+}
+
+const AnimTransition* Animator::DueTransition(size_t layer) const {
+    const LayerRun& run = layers_[layer];
+    for (auto& tr : def->layers[layer].transitions) {
+        if (tr.from == "*" ? tr.to == run.state->name : tr.from != run.state->name) continue;
+        if (!tr.trigger.empty() && std::find(triggers_.begin(), triggers_.end(), tr.trigger) == triggers_.end()) continue;
+        // Float sums of 1/60 fall just short of whole seconds; that close is the end.
+        if (tr.atEnd && run.time < run.state->length - 1e-4f) continue;
+        if (!ConditionsHold(tr)) continue;
+        return &tr;
+    }
+    return nullptr;
+}
+
+bool Animator::Moving() const {
+    if (!isActiveAndEnabled() || !def) return false;
+    if (!initialised_) return true;  // starts on its next step
+    for (size_t li = 0; li < layers_.size(); ++li) {
+        const LayerRun& run = layers_[li];
+        if (!run.state) continue;
+        // A loop that shows changes the picture, which keeps frames coming by itself; one that does not
+        // (a hidden helper swaying) need not keep a window awake.
+        if (run.state->length > 0 && !run.state->loop && run.time < run.state->length) return true;
+        if (DueTransition(li)) return true;
+    }
+    return false;
+}
+
+bool Animator::AnyMoving() {
+    for (auto& a : Live())
+        if (a && a->Moving()) return true;
+    return false;
 }
 
 void Animator::Apply(size_t layer) {

@@ -98,6 +98,9 @@ public:
     // Advances every layer (the frame's animation step).
     void Advance(float dt);
     static void AdvanceAll(float dt);
+    // Playing a timed state through, or about to take a transition: it wants the next frame soon.
+    bool Moving() const;
+    static bool AnyMoving();
 
     void Awake() override;
     void OnDestroy() override;
@@ -113,6 +116,7 @@ private:
     void Enter(size_t layer, const AnimState* state);
     void Apply(size_t layer);
     bool ConditionsHold(const AnimTransition& tr) const;
+    const AnimTransition* DueTransition(size_t layer) const;  // the one the next step takes, if any
     void FireEvents(size_t layer);
 
     std::vector<LayerRun> layers_;

@@ -101,4 +101,10 @@ void Rigidbody2D::StepAll(float dt) {
         }
 }
 
+bool Rigidbody2D::AnyAwake() {
+    for (auto& b : Bodies())
+        if (b && b->bodyType == BodyType::Dynamic && b->isActiveAndEnabled() && World().IsAwake(b->body_)) return true;
+    return false;
+}
+
 }  // namespace lumi

@@ -24,6 +24,8 @@ public:
 
     // The frame's physics step for every body of the world.
     static void StepAll(float dt);
+    // A dynamic body still moving (Box2D has not put it to sleep).
+    static bool AnyAwake();
     static PhysicsWorld& World();
 
 private:

@@ -54,6 +54,12 @@ public:
     virtual void PollInput(PlatformInput& input) = 0;
     // The window's title (nothing without a window).
     virtual void SetTitle(const std::string&) {}
+    // The picture must be drawn again though the list is unchanged: the window was exposed, resized
+    // or restored since the last Present (a back end that left something out of a frame may say so).
+    virtual bool NeedsRedraw() const { return false; }
+    // Sleeps until an input event is queued or `seconds` pass; the event stays for PollInput.
+    // Nothing without a window, whose runs step at fixed times.
+    virtual void WaitForInput(float /*seconds*/) {}
 };
 
 struct WindowOptions {

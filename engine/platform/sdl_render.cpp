@@ -119,6 +119,14 @@ public:
         SDL_RenderPresent(renderer_);
         last_ = list;
         readBack_.clear();
+        needsRedraw_ = false;
+    }
+
+    bool NeedsRedraw() const override { return needsRedraw_; }
+
+    void WaitForInput(float seconds) override {
+        int ms = std::max(1, static_cast<int>(std::ceil(seconds * 1000)));
+        SDL_WaitEventTimeout(nullptr, ms);  // a null event leaves it queued
     }
 
     bool SavePng(const std::string& path, std::string* error = nullptr) override {
@@ -240,6 +248,24 @@ private:
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointers_.ReleaseAll();
+            // The back buffer no longer holds the last picture (or holds it at the wrong size).
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                needsRedraw_ = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            needsRedraw_ = true;
             break;
         default:
             break;
@@ -256,6 +282,7 @@ private:
     SDL_Texture* readTarget_ = nullptr;
     DrawList last_;
     std::vector<uint32_t> readBack_;  // ARGB of last_, empty until asked for
+    bool needsRedraw_ = true;
     PointerTracker pointers_;
 };
 

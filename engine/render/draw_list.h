@@ -10,12 +10,14 @@ namespace lumi {
 
 struct Rgba {
     float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Rgba&) const = default;
 };
 
 // Where a command may draw (pixels, top-left corner and size); off, it draws anywhere.
 struct Clip {
     bool on = false;
     float x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Clip&) const = default;
 };
 
 struct SpriteDraw {
@@ -27,6 +29,7 @@ struct SpriteDraw {
     Rgba color;
     int naturalW = 0, naturalH = 0;  // size the sprite has when its room is in front; picks the raster
     Clip clip;
+    bool operator==(const SpriteDraw&) const = default;
 };
 
 struct TextDraw {
@@ -38,6 +41,7 @@ struct TextDraw {
     Rgba color;
     int align = 0;          // -1 left, 0 centre, 1 right
     Clip clip;
+    bool operator==(const TextDraw&) const = default;
 };
 
 struct RectDraw {
@@ -45,6 +49,7 @@ struct RectDraw {
     Rgba color;
     bool filled = true;
     Clip clip;
+    bool operator==(const RectDraw&) const = default;
 };
 
 using DrawCommand = std::variant<SpriteDraw, TextDraw, RectDraw>;
@@ -52,6 +57,8 @@ using DrawCommand = std::variant<SpriteDraw, TextDraw, RectDraw>;
 struct DrawList {
     Rgba clear{0.1f, 0.1f, 0.12f, 1};
     std::vector<DrawCommand> commands;
+    // Equal lists draw the same picture (given the same textures), so an unchanged frame need not be drawn.
+    bool operator==(const DrawList&) const = default;
 };
 
 }  // namespace lumi

@@ -6,6 +6,23 @@
 
 namespace lumi {
 
+namespace {
+std::vector<Ref<ParticleEmitter>>& Emitters() {
+    static std::vector<Ref<ParticleEmitter>> emitters;
+    return emitters;
+}
+}  // namespace
+
+void ParticleEmitter::Awake() { Emitters().push_back(this); }
+
+bool ParticleEmitter::AnyLive() {
+    auto& all = Emitters();
+    std::erase_if(all, [](const Ref<ParticleEmitter>& e) { return !e; });
+    for (auto& e : all)
+        if (e->isActiveAndEnabled() && (!e->particles_.empty() || (e->emitting && e->rate > 0))) return true;
+    return false;
+}
+
 void ParticleEmitter::Describe(TypeInfo<ParticleEmitter>& t) {
     t.Field("sprite", &ParticleEmitter::sprite).Field("rate", &ParticleEmitter::rate)
         .Field("lifetime", &ParticleEmitter::lifetime).Field("speed", &ParticleEmitter::speed)

@@ -34,7 +34,10 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     void Burst(int count);
 
+    void Awake() override;
     void Update() override;
+    // Particles in flight, or an active emitter still emitting: the picture changes with time.
+    static bool AnyLive();
     static void Describe(TypeInfo<ParticleEmitter>& t);
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/routines/routine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -164,6 +165,17 @@ void Scheduler::Tick(float dt) {
         }
     }
     std::erase_if(routines_, [](const Entry& e) { return !e.handle; });
+}
+
+double Scheduler::SecondsToNextWake() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (auto& d : delayed_) next = std::min(next, d.due - clock_);
+    for (auto& e : routines_) {
+        if (!e.handle) continue;
+        if (e.handle.promise().wait != Routine::promise_type::Wait::Seconds) return 0;
+        next = std::min(next, e.wakeAt - clock_);
+    }
+    return std::max(0.0, next);
 }
 
 void Scheduler::Clear() {

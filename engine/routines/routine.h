@@ -92,6 +92,9 @@ public:
     void Tick(float dt);
     void Clear();
     size_t RoutineCount() const { return routines_.size(); }
+    // Scheduler seconds until something here is due: the next delayed call or a routine waiting out
+    // Seconds; 0 while a routine waits a frame or a condition (it wants every frame); infinity when idle.
+    double SecondsToNextWake() const;
 
 private:
     struct Entry {
