@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -41,15 +42,21 @@ public:
         std::string file;
         int w = 0, h = 0;           // the requested size bucket
         SDL_Surface* surface = nullptr;  // nullptr: file missing or broken
+        SDL_Surface* standIn = nullptr;  // a tiny copy, when one was asked for
         std::string error;
     };
+
+    // Threads the pool uses on a machine with this many cores: one core is always left to the
+    // main thread, and more than three workers only fight over memory bandwidth.
+    static int ThreadsFor(int cores);
 
     SvgRasterPool(int threads, Uint32 pixelFormat);
     ~SvgRasterPool();
     SvgRasterPool(const SvgRasterPool&) = delete;
     SvgRasterPool& operator=(const SvgRasterPool&) = delete;
 
-    void Queue(const std::string& file, int w, int h, bool urgent);  // urgent: ahead of the queue
+    // urgent: ahead of the queue. standIn: also shrink the raster into a tiny stand-in.
+    void Queue(const std::string& file, int w, int h, bool urgent, bool standIn = false);
     bool TakeResult(Result& out);  // never blocks
     void WaitIdle();               // until nothing is queued or being rasterised
     int Pending() const;           // queued + rasterising + waiting to be taken
@@ -59,6 +66,7 @@ private:
     struct Job {
         std::string file;
         int w, h;
+        bool standIn;
     };
     void Work();
 
@@ -74,6 +82,10 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// A copy of `surface` no larger than maxSide on either side, each pixel the alpha-weighted mean of
+// the pixels it covers (32-bit formats with alpha in the top byte). nullptr if it cannot be made.
+SDL_Surface* ShrinkSurface(const SDL_Surface* surface, int maxSide);
+
 class SdlCanvas {
 public:
     explicit SdlCanvas(SDL_Renderer* renderer, bool ttfReady);
@@ -84,6 +96,18 @@ public:
     // Output pixels per logical pixel: rasters and glyphs are made this much larger so a high-DPI
     // window stays sharp. 1 for the offscreen back end.
     void SetPixelScale(float scale);
+
+    // Sprite rasters beyond this many bytes of textures are evicted, least recently used first, when
+    // no live object uses their file (0: never). `live` names the files of live objects; it is asked
+    // only when the budget is passed.
+    void SetTextureBudget(size_t bytes) { budget_ = bytes; }
+    size_t TextureBudget() const { return budget_; }
+    void SetLiveSprites(std::function<std::vector<std::string>()> live) { live_ = std::move(live); }
+    // Sprite rasters, stand-ins and text textures, in bytes of pixels.
+    size_t TextureBytes() const { return spriteBytes_ + textBytes_; }
+    // Main-thread time per frame for uploads and text renders, in milliseconds (<= 0: no cap).
+    // Each frame still makes some progress; FinishSprites lifts the cap for the next Draw.
+    void SetWorkBudget(double ms) { workBudgetMs_ = ms; }
 
     void Prefetch(const std::string& file, int w, int h);
     void PumpUploads(int budget);
@@ -99,16 +123,22 @@ private:
     struct Raster {
         int w, h;  // size bucket
         SDL_Texture* texture;
+        size_t bytes;
+        uint64_t lastUsed;  // tick of its last draw or its upload
     };
     struct SpriteFile {
         bool broken = false;
         std::vector<Raster> rasters;
         std::vector<uint32_t> requested;  // buckets queued or done, packed w << 16 | h
+        SDL_Texture* standIn = nullptr;   // drawn while an evicted file rasterises again
+        size_t standInBytes = 0;
+        bool standInAsked = false;
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         float w = 0, h = 0;  // logical pixels
         uint64_t lastUsed = 0;
+        size_t bytes = 0;
     };
     // Labels are bold; the regular cuts are for the plain runs of text that marks its bold parts.
     enum FontKind { FONT_LATIN = 0, FONT_CJK = 1, FONT_LATIN_REGULAR = 2, FONT_CJK_REGULAR = 3 };
@@ -116,6 +146,10 @@ private:
     void QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent);
     void BucketFor(float w, float h, int* bw, int* bh) const;
     void DrawSprite(const SpriteDraw& s);
+    void DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color);
+    SDL_Texture* Upload(SDL_Surface* surface, size_t* bytes);
+    bool WorkLeft() const;  // whether this frame's main-thread budget has time left
+    void EvictSprites();
     void DrawText(const TextDraw& t);
     void DrawRect(const RectDraw& r);
     TTF_Font* Font(FontKind kind, int px);
@@ -126,8 +160,18 @@ private:
 
     SDL_Renderer* renderer_;
     bool ttfReady_;
+    bool software_ = false;  // SDL's software renderer: rotated copies are costly there
     float scale_ = 1;
     uint64_t frame_ = 0;
+    uint64_t tick_ = 0;          // advances on every Draw and every PumpUploads
+    uint64_t nextEvictTick_ = 0;
+    size_t budget_ = 0;
+    size_t spriteBytes_ = 0, textBytes_ = 0;
+    std::function<std::vector<std::string>()> live_;
+    double workBudgetMs_ = 1.0;
+    Uint64 workTicks_ = 0;       // performance-counter ticks spent this frame
+    int textsThisFrame_ = 0;
+    bool uncapped_ = false;      // the next Draw renders every text (after FinishSprites)
     SvgRasterPool pool_;
     std::unordered_map<std::string, SpriteFile> sprites_;
     std::map<int, TTF_Font*> fonts_;       // key: kind * 4096 + pixel size

@@ -12,4 +12,7 @@ void WaitForRasters(RenderBackend& backend);
 // Rasters finished by the workers and waiting for PumpUploads.
 int ReadyRasters(const RenderBackend& backend);
 
+// Replaces the texture budget the back end chose from its output size (0: no budget).
+void SetTextureBudget(RenderBackend& backend, size_t bytes);
+
 }  // namespace lumi
