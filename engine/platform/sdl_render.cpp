@@ -369,4 +369,12 @@ void SetTextureBudget(RenderBackend& backend, size_t bytes) {
     if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetTextureBudget(bytes);
 }
 
+void SetGeometrySprites(RenderBackend& backend, bool turned, bool translucent) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetGeometrySprites(turned, translucent);
+}
+
+void SetWorkBudget(RenderBackend& backend, double ms) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetWorkBudget(ms);
+}
+
 }  // namespace lumi

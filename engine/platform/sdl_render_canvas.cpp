@@ -1,5 +1,7 @@
 #include "engine/platform/sdl_render_canvas.h"
 
+#include "engine/platform/sdl_render_probe.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -110,7 +112,56 @@ SDL_Surface* RasteriseSvg(const std::string& file, int w, int h, Uint32 format, 
     return surface;
 }
 
+// A tiny copy of a raster (nullptr if it cannot be made).
+SDL_Surface* ShrinkSurface(const SDL_Surface* src, int maxSide) {
+    if (!src || src->format->BytesPerPixel != 4 || src->pitch % 4 != 0) return nullptr;
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels =
+        ShrinkPixels(static_cast<const uint32_t*>(src->pixels), src->w, src->h, src->pitch / 4, maxSide, &w, &h);
+    if (pixels.empty()) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format);
+    if (!out) return nullptr;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels.data() + static_cast<size_t>(y) * w, w,
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch));
+    return out;
+}
+
 }  // namespace
+
+int RasterThreadsFor(int cores) {
+    return std::clamp(cores - 1, 1, 3);
+}
+
+std::vector<uint32_t> ShrinkPixels(const uint32_t* pixels, int sw, int sh, int pitch, int maxSide, int* outW, int* outH) {
+    *outW = *outH = 0;
+    if (!pixels || sw <= 0 || sh <= 0 || pitch < sw || maxSide <= 0) return {};
+    int longest = std::max(sw, sh), side = std::min(maxSide, longest);
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<double>(sw) * side / longest)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(sh) * side / longest)));
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        int y0 = y * sh / h, y1 = std::max(y0 + 1, (y + 1) * sh / h);
+        for (int x = 0; x < w; ++x) {
+            int x0 = x * sw / w, x1 = std::max(x0 + 1, (x + 1) * sw / w);
+            uint64_t sum[3] = {0, 0, 0}, alpha = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    uint32_t p = pixels[static_cast<size_t>(sy) * pitch + sx], a = p >> 24;
+                    alpha += a;
+                    for (int c = 0; c < 3; ++c) sum[c] += ((p >> (8 * c)) & 0xFF) * a;
+                }
+            uint64_t n = static_cast<uint64_t>(x1 - x0) * (y1 - y0);
+            uint32_t p = static_cast<uint32_t>((alpha + n / 2) / n) << 24;
+            if (alpha > 0)
+                for (int c = 0; c < 3; ++c) p |= static_cast<uint32_t>((sum[c] + alpha / 2) / alpha) << (8 * c);
+            out[static_cast<size_t>(y) * w + x] = p;
+        }
+    }
+    *outW = w;
+    *outH = h;
+    return out;
+}
 
 // ---- library lifetime ----
 
@@ -134,10 +185,6 @@ SdlImageTtfUser::~SdlImageTtfUser() {
 }
 
 // ---- raster pool ----
-
-int SvgRasterPool::ThreadsFor(int cores) {
-    return std::clamp(cores - 1, 1, 3);
-}
 
 SvgRasterPool::SvgRasterPool(int threads, Uint32 pixelFormat) : format_(pixelFormat) {
     for (int i = 0; i < threads; ++i)
@@ -219,39 +266,6 @@ void SvgRasterPool::Work() {
     }
 }
 
-SDL_Surface* ShrinkSurface(const SDL_Surface* src, int maxSide) {
-    if (!src || src->w <= 0 || src->h <= 0 || maxSide <= 0 || src->format->BytesPerPixel != 4) return nullptr;
-    int longest = std::max(src->w, src->h);
-    int w = std::max(1, static_cast<int>(std::lround(static_cast<double>(src->w) * std::min(maxSide, longest) / longest)));
-    int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(src->h) * std::min(maxSide, longest) / longest)));
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format);
-    if (!out) return nullptr;
-    for (int y = 0; y < h; ++y) {
-        int y0 = y * src->h / h, y1 = std::max(y0 + 1, (y + 1) * src->h / h);
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch);
-        for (int x = 0; x < w; ++x) {
-            int x0 = x * src->w / w, x1 = std::max(x0 + 1, (x + 1) * src->w / w);
-            // Colours weighted by alpha, so transparent pixels do not darken the edges.
-            uint64_t sum[3] = {0, 0, 0}, alpha = 0;
-            for (int sy = y0; sy < y1; ++sy) {
-                auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
-                                                             static_cast<size_t>(sy) * src->pitch);
-                for (int sx = x0; sx < x1; ++sx) {
-                    uint32_t p = in[sx], a = p >> 24;
-                    alpha += a;
-                    for (int c = 0; c < 3; ++c) sum[c] += ((p >> (8 * c)) & 0xFF) * a;
-                }
-            }
-            uint64_t n = static_cast<uint64_t>(x1 - x0) * (y1 - y0);
-            uint32_t p = static_cast<uint32_t>((alpha + n / 2) / n) << 24;
-            if (alpha > 0)
-                for (int c = 0; c < 3; ++c) p |= static_cast<uint32_t>((sum[c] + alpha / 2) / alpha) << (8 * c);
-            row[x] = p;
-        }
-    }
-    return out;
-}
-
 // ---- canvas ----
 
 namespace {
@@ -272,10 +286,11 @@ Uint32 PreferredFormat(SDL_Renderer* renderer) {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool ttfReady)
     : renderer_(renderer),
       ttfReady_(ttfReady),
-      pool_(SvgRasterPool::ThreadsFor(SDL_GetCPUCount()), PreferredFormat(renderer)) {
+      pool_(RasterThreadsFor(SDL_GetCPUCount()), PreferredFormat(renderer)) {
     if (!ttfReady_) textDisabled_ = true;
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // SDL's software renderer builds a rotated surface for every turned copy; GPU renderers do not.
+    turnByGeometry_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -499,20 +514,20 @@ void SdlCanvas::DrawSprite(const SpriteDraw& s) {
 
 void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color) {
     SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    if (angle == 0 && flip == 0) {
+    bool geometry = (angle != 0 && turnByGeometry_) || (tint.a < 255 && fadeByGeometry_);
+    if (!geometry && angle == 0 && flip == 0) {
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
         SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
         return;
     }
-    if (!software_ || angle == 0) {
+    if (!geometry) {
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
         SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    // The software renderer turns a copy by building a rotated surface every time; two textured
-    // triangles skip that. The tint rides on the vertices.
+    // Two textured triangles: no rotated surface is built. The tint rides on the vertices.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     float rad = angle * static_cast<float>(M_PI) / 180.0f, c = std::cos(rad), sn = std::sin(rad);

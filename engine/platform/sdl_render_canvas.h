@@ -46,10 +46,6 @@ public:
         std::string error;
     };
 
-    // Threads the pool uses on a machine with this many cores: one core is always left to the
-    // main thread, and more than three workers only fight over memory bandwidth.
-    static int ThreadsFor(int cores);
-
     SvgRasterPool(int threads, Uint32 pixelFormat);
     ~SvgRasterPool();
     SvgRasterPool(const SvgRasterPool&) = delete;
@@ -82,10 +78,6 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// A copy of `surface` no larger than maxSide on either side, each pixel the alpha-weighted mean of
-// the pixels it covers (32-bit formats with alpha in the top byte). nullptr if it cannot be made.
-SDL_Surface* ShrinkSurface(const SDL_Surface* surface, int maxSide);
-
 class SdlCanvas {
 public:
     explicit SdlCanvas(SDL_Renderer* renderer, bool ttfReady);
@@ -108,6 +100,12 @@ public:
     // Main-thread time per frame for uploads and text renders, in milliseconds (<= 0: no cap).
     // Each frame still makes some progress; FinishSprites lifts the cap for the next Draw.
     void SetWorkBudget(double ms) { workBudgetMs_ = ms; }
+    // Which sprites go as two textured triangles instead of a (turned) copy; by default the turned
+    // ones under the software renderer, where that is the faster way.
+    void SetGeometrySprites(bool turned, bool translucent) {
+        turnByGeometry_ = turned;
+        fadeByGeometry_ = translucent;
+    }
 
     void Prefetch(const std::string& file, int w, int h);
     void PumpUploads(int budget);
@@ -160,7 +158,8 @@ private:
 
     SDL_Renderer* renderer_;
     bool ttfReady_;
-    bool software_ = false;  // SDL's software renderer: rotated copies are costly there
+    bool turnByGeometry_ = false;
+    bool fadeByGeometry_ = false;
     float scale_ = 1;
     uint64_t frame_ = 0;
     uint64_t tick_ = 0;          // advances on every Draw and every PumpUploads
