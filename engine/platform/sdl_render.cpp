@@ -18,10 +18,10 @@ namespace lumi {
 namespace {
 
 constexpr Uint32 FRAME_FORMAT = SDL_PIXELFORMAT_ARGB8888;
-// Sprite textures kept beyond what live objects use, in full screens of RGBA at the output size.
-// A room's own sprites are one to two screens; the room behind the door, the menu and the UI add
-// as much again, so six leaves room for a couple of recent rooms to come back instantly.
-constexpr size_t BUDGET_SCREENS = 6;
+// Sprite textures are evicted past this many full screens of RGBA at the output size. What live
+// objects use (the room, the one behind its door, the menu, the UI) measures 60-80 MiB at
+// 1080x1920, eight to ten screens; ten keeps that and, often, the room just left.
+constexpr size_t BUDGET_SCREENS = 10;
 
 size_t ScreensOfPixels(int w, int h) {
     return BUDGET_SCREENS * static_cast<size_t>(w) * static_cast<size_t>(h) * 4;

@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <unordered_set>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace lumi {
 
 namespace {
@@ -283,11 +287,26 @@ Uint32 PreferredFormat(SDL_Renderer* renderer) {
 
 }  // namespace
 
+namespace {
+
+// Rasters are large and short-lived, made on one thread and freed on another. glibc raises its
+// mmap threshold after each such free, after which they land in the heap and are never given back;
+// a fixed threshold keeps every raster-sized block in its own mapping, returned when freed.
+void KeepLargeBlocksMapped() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+#endif
+}
+
+}  // namespace
+
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool ttfReady)
     : renderer_(renderer),
       ttfReady_(ttfReady),
       pool_(RasterThreadsFor(SDL_GetCPUCount()), PreferredFormat(renderer)) {
     if (!ttfReady_) textDisabled_ = true;
+    KeepLargeBlocksMapped();
     SDL_RendererInfo info;
     // SDL's software renderer builds a rotated surface for every turned copy; GPU renderers do not.
     turnByGeometry_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -591,7 +610,8 @@ TTF_Font* SdlCanvas::Font(FontKind kind, int px) {
     return font;
 }
 
-SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t) {
+SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) {
+    *sizeScale = 1;
     bool cjk = HasCjk(t.text);
     FontKind kind = cjk ? FONT_CJK : FONT_LATIN;
     bool rich = t.text.find("<b>") != std::string::npos;
@@ -599,24 +619,33 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t) {
     int wrap = t.w > 0 ? std::max(1, static_cast<int>(std::lround(t.w * scale_))) : 0;
     int align = std::clamp(t.align, -1, 1);
 
-    std::string key;
-    key.reserve(t.text.size() + 24);
-    key += rich ? "rich/" : "";
-    key += std::to_string(kind * 4096 + px);
-    key += '/';
-    key += std::to_string(wrap);
-    key += '/';
-    key += std::to_string(align);
-    key += '/';
-    key += t.text;
+    // The same words in the same face at any size: what stands in while a new size waits its turn.
+    std::string base;
+    base.reserve(t.text.size() + 16);
+    base += rich ? "rich/" : "";
+    base += std::to_string(kind);
+    base += '/';
+    base += std::to_string(align);
+    base += '/';
+    base += t.text;
+    std::string key = std::to_string(px) + '/' + std::to_string(wrap) + '/' + base;
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
+        textSizes_[base] = key;
         return &it->second;
     }
 
-    // Always one new text a frame, more while the frame's time lasts; the rest wait a frame.
-    if (textsThisFrame_ > 0 && !WorkLeft()) return nullptr;
+    // Always one new text a frame, more while the frame's time lasts; the rest wait a frame, drawn
+    // meanwhile from their last size (a label growing with a zoom renders anew every frame).
+    if (textsThisFrame_ > 0 && !WorkLeft()) {
+        auto last = textSizes_.find(base);
+        auto old = last == textSizes_.end() ? texts_.end() : texts_.find(last->second);
+        if (old == texts_.end() || !old->second.texture) return nullptr;
+        old->second.lastUsed = frame_;
+        *sizeScale = static_cast<float>(px) / static_cast<float>(old->second.px);
+        return &old->second;
+    }
     Uint64 start = SDL_GetPerformanceCounter();
     ++textsThisFrame_;
     TTF_Font* font = Font(kind, px);
@@ -639,6 +668,8 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t) {
     workTicks_ += SDL_GetPerformanceCounter() - start;
     // A failed render is cached too (as no texture), so it is not retried every frame.
     entry.lastUsed = frame_;
+    entry.px = px;
+    textSizes_[base] = key;
     return &(texts_[key] = entry);
 }
 
@@ -726,12 +757,14 @@ SDL_Surface* SdlCanvas::RenderRich(const std::string& text, bool cjk, int px, in
 
 void SdlCanvas::DrawText(const TextDraw& t) {
     if (textDisabled_ || t.text.empty() || t.color.a <= 0 || !(t.pixelSize > 0)) return;
-    TextTexture* tt = TextFor(t);
+    float sizeScale = 1;
+    TextTexture* tt = TextFor(t, &sizeScale);
     if (!tt || !tt->texture) return;
+    float tw = tt->w * sizeScale, th = tt->h * sizeScale;
 
     float boxW = std::max(t.w, 0.0f);
-    float left = t.align < 0 ? t.x - boxW * 0.5f : t.align > 0 ? t.x + boxW * 0.5f - tt->w : t.x - tt->w * 0.5f;
-    SDL_FRect dst{left, t.y - tt->h * 0.5f, tt->w, tt->h};
+    float left = t.align < 0 ? t.x - boxW * 0.5f : t.align > 0 ? t.x + boxW * 0.5f - tw : t.x - tw * 0.5f;
+    SDL_FRect dst{left, t.y - th * 0.5f, tw, th};
     SDL_SetTextureColorMod(tt->texture, ToByte(t.color.r), ToByte(t.color.g), ToByte(t.color.b));
     SDL_SetTextureAlphaMod(tt->texture, ToByte(t.color.a));
     if (t.angle == 0) {
@@ -742,8 +775,9 @@ void SdlCanvas::DrawText(const TextDraw& t) {
     }
 }
 
+// Past the texture budget, every text not drawn this frame goes (a zoom leaves one per frame and size).
 void SdlCanvas::EvictOldText() {
-    bool full = texts_.size() > TEXT_CACHE_SOFT_LIMIT;
+    bool full = texts_.size() > TEXT_CACHE_SOFT_LIMIT || (budget_ > 0 && TextureBytes() > budget_ && textBytes_ > 0);
     if (!full && frame_ % 60 != 0) return;
     uint64_t idle = full ? 1 : TEXT_IDLE_FRAMES;
     for (auto it = texts_.begin(); it != texts_.end();) {
@@ -755,6 +789,8 @@ void SdlCanvas::EvictOldText() {
             ++it;
         }
     }
+    if (textSizes_.size() > 2 * texts_.size() + 64)
+        std::erase_if(textSizes_, [this](const auto& entry) { return !texts_.count(entry.second); });
 }
 
 }  // namespace lumi

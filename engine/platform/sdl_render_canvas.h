@@ -137,6 +137,7 @@ private:
         float w = 0, h = 0;  // logical pixels
         uint64_t lastUsed = 0;
         size_t bytes = 0;
+        int px = 1;  // font size it was rendered at
     };
     // Labels are bold; the regular cuts are for the plain runs of text that marks its bold parts.
     enum FontKind { FONT_LATIN = 0, FONT_CJK = 1, FONT_LATIN_REGULAR = 2, FONT_CJK_REGULAR = 3 };
@@ -151,7 +152,8 @@ private:
     void DrawText(const TextDraw& t);
     void DrawRect(const RectDraw& r);
     TTF_Font* Font(FontKind kind, int px);
-    TextTexture* TextFor(const TextDraw& t);
+    // The texture for a text; *sizeScale is how much larger to draw it (a stand-in of another size).
+    TextTexture* TextFor(const TextDraw& t, float* sizeScale);
     // Text with <b>…</b> runs: laid out word by word, wrapped to `wrap` pixels (0: no wrap).
     SDL_Surface* RenderRich(const std::string& text, bool cjk, int px, int wrap, int align);
     void EvictOldText();
@@ -177,6 +179,7 @@ private:
     std::set<std::string> missingFonts_;   // font files already reported
     bool textDisabled_ = false;
     std::unordered_map<std::string, TextTexture> texts_;
+    std::unordered_map<std::string, std::string> textSizes_;  // text at any size -> its latest texture
 };
 
 }  // namespace lumi
