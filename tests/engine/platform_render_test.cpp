@@ -378,6 +378,13 @@ TEST_F(OffscreenRender, PastTheBudgetRastersNobodyUsesGoAndComeBackWithoutAGap) 
     backend->FinishSprites();
     Show({Sprite(circle, 45, 80, 60), redLarge});
     EXPECT_EQ(backend->PendingSprites(), 0);  // both have their own rasters again
+
+    // Texts count too: past the budget, one not drawn this frame goes at once.
+    size_t withoutText = backend->TextureBytes();
+    Show({Text("Hello", 0, 16)});
+    EXPECT_GT(backend->TextureBytes(), withoutText);
+    Show({});
+    EXPECT_EQ(backend->TextureBytes(), withoutText);
 }
 
 // With the frame's time spent at once, every frame still uploads one raster and renders one text,
@@ -409,10 +416,16 @@ TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
         Show(spread);
         EXPECT_EQ(inkedRows(), frame);
     }
-    std::vector<DrawCommand> bigger = spread;
-    for (auto& c : bigger) std::get<TextDraw>(c).pixelSize = 18;
+    // A zoom asks for new sizes: those waiting their turn draw from the size they had.
+    auto resized = [&](float px) {
+        std::vector<DrawCommand> out = spread;
+        for (auto& c : out) std::get<TextDraw>(c).pixelSize = px;
+        return out;
+    };
+    Show(resized(17));
+    EXPECT_EQ(inkedRows(), 3);
     backend->FinishSprites();
-    Show(bigger);
+    Show(resized(20));
     EXPECT_EQ(inkedRows(), 3);
 }
 
