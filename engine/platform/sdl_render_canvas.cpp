@@ -438,6 +438,7 @@ void SdlCanvas::EvictSprites() {
         if (TextureBytes() <= target) break;
         auto& rasters = v.entry->rasters;
         auto it = std::find_if(rasters.begin(), rasters.end(), [&](const Raster& r) { return r.texture == v.texture; });
+        if (it == rasters.end()) continue;
         auto& requested = v.entry->requested;
         requested.erase(std::remove(requested.begin(), requested.end(), PackBucket(it->w, it->h)), requested.end());
         spriteBytes_ -= it->bytes;
