@@ -291,11 +291,12 @@ namespace {
 
 // Rasters are large and short-lived, made on one thread and freed on another. glibc raises its
 // mmap threshold after each such free, after which they land in the heap and are never given back;
-// a fixed threshold keeps every raster-sized block in its own mapping, returned when freed.
+// a fixed threshold keeps every block of a megabyte or more (a 512x512 raster) in its own mapping,
+// returned when freed. Smaller ones, like the scratch surfaces of a drawn frame, stay in the heap.
 void KeepLargeBlocksMapped() {
 #ifdef __GLIBC__
     static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 1024 * 1024); });
 #endif
 }
 
