@@ -1,8 +1,10 @@
-// Render back end costs: a busy full-HD offscreen frame, SVG rasterising on the workers, and the
-// main-thread upload of a finished raster.
+// Render back end costs: a busy full-HD offscreen frame, one sprite drawn plain, turned, translucent
+// or flipped by either path, SVG rasterising on the workers, and the main-thread upload of a raster.
 // Run: bench_render --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +97,55 @@ void BM_Frame1080x1920(benchmark::State& state) {
     for (auto _ : state) backend->Present(list);
 }
 BENCHMARK(BM_Frame1080x1920)->Unit(benchmark::kMillisecond);
+
+// One 360x360 sprite at 1080x1920, by kind (0 plain, 1 turned 15 degrees, 2 translucent, 3 turned
+// and translucent, 4 flipped) and path (0 copies, 1 textured triangles for turned and translucent
+// ones). per_sprite is the frame's time above an empty frame's, over its SPRITES sprites.
+void BM_SpriteCost(benchmark::State& state) {
+    constexpr int SPRITES = 20;
+    const int kind = static_cast<int>(state.range(0));
+    const bool geometry = state.range(1) != 0;
+    auto backend = CreateOffscreenBackend(1080, 1920);
+    SetGeometrySprites(*backend, geometry, geometry);
+    DrawList list;
+    for (int i = 0; i < SPRITES; ++i) {
+        SpriteDraw s;
+        s.file = SpriteFiles()[i % SPRITE_FILES];
+        s.x = 200.0f + (i % 4) * 230;
+        s.y = 200.0f + (i / 4) * 330;
+        s.w = s.h = 360;
+        s.naturalW = s.naturalH = 360;
+        s.angle = kind == 1 || kind == 3 ? 15.0f : 0;
+        s.color.a = kind == 2 || kind == 3 ? 0.6f : 1;
+        s.flipX = kind == 4;
+        list.commands.push_back(s);
+    }
+    backend->Present(list);
+    backend->FinishSprites();
+    auto medianMs = [&](const DrawList& l) {
+        std::vector<double> ms;
+        for (int i = 0; i < 15; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            backend->Present(l);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
+        return ms[ms.size() / 2];
+    };
+    double empty = medianMs(DrawList{});
+    std::vector<double> frames;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        backend->Present(list);
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+    state.counters["per_sprite_ms"] = std::max(0.0, frames[frames.size() / 2] - empty) / SPRITES;
+}
+BENCHMARK(BM_SpriteCost)
+    ->ArgNames({"kind", "geometry"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Wall time from queueing 20 new 256x256 sprites until all are textures.
 void BM_Rasterise20Sprites(benchmark::State& state) {

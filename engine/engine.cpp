@@ -47,6 +47,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<RenderBackend> render, std::
         render_->Prefetch(file, static_cast<int>(size.x * ppu), static_cast<int>(size.y * ppu));
     };
     scene_ = std::make_unique<Scene>();
+    if (render_) render_->SetLiveSprites([this] { return LiveSpriteFiles(*scene_); });
 }
 
 Engine::~Engine() {

@@ -1,6 +1,7 @@
 #pragma once
 // The platform back end: the one place that talks to SDL. Two render back ends (a window and an
 // offscreen software surface) draw the same DrawList the same way; audio plays synthesised clips.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,11 @@ public:
     virtual void PumpUploads(int budget) = 0;
     // Number of rasters queued or waiting for upload.
     virtual int PendingSprites() const = 0;
+    // The sprite files live objects use (shown or not): their rasters are kept when textures pass
+    // the budget. Asked for only then, on the main thread.
+    virtual void SetLiveSprites(std::function<std::vector<std::string>()>) {}
+    // Bytes of pixels held in sprite and text textures.
+    virtual size_t TextureBytes() const { return 0; }
     // Draw one frame. Sprites with no texture yet are skipped; the frame never waits.
     virtual void Present(const DrawList& list) = 0;
     // Offscreen only: finish every queued raster and upload it (used before screenshots).
@@ -70,7 +76,8 @@ struct WindowOptions {
 
 // nullptr and a message in *error when no display can be opened.
 std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options, std::string* error);
-std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height);
+// `pixelScale` output pixels per logical pixel: a 540x960 run at 2 draws (and saves) 1080x1920.
+std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height, int pixelScale = 1);
 
 class AudioBackend {
 public:

@@ -18,6 +18,14 @@ namespace lumi {
 namespace {
 
 constexpr Uint32 FRAME_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+// Sprite textures are evicted past this many full screens of RGBA at the output size. What live
+// objects use (the room, the one behind its door, the menu, the UI) measures 60-80 MiB at
+// 1080x1920, eight to ten screens; ten keeps that and, often, the room just left.
+constexpr size_t BUDGET_SCREENS = 10;
+
+size_t ScreensOfPixels(int w, int h) {
+    return BUDGET_SCREENS * static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
 
 uint32_t ArgbToRgba(uint32_t argb) {
     return argb << 8 | argb >> 24;
@@ -43,6 +51,8 @@ public:
     void PumpUploads(int budget) override { canvas_->PumpUploads(budget); }
     int PendingSprites() const override { return canvas_->PendingSprites(); }
     void FinishSprites() override { canvas_->FinishSprites(); }
+    void SetLiveSprites(std::function<std::vector<std::string>()> live) override { canvas_->SetLiveSprites(std::move(live)); }
+    size_t TextureBytes() const override { return canvas_->TextureBytes(); }
 
 protected:
     SdlImageTtfUser libs_;
@@ -51,9 +61,11 @@ protected:
 
 class OffscreenBackend final : public SdlBackend {
 public:
-    OffscreenBackend(SDL_Surface* surface, SDL_Renderer* renderer)
-        : surface_(surface), renderer_(renderer) {
+    OffscreenBackend(SDL_Surface* surface, SDL_Renderer* renderer, int pixelScale)
+        : surface_(surface), renderer_(renderer), scale_(pixelScale) {
         canvas_ = std::make_unique<SdlCanvas>(renderer, libs_.TtfReady());
+        canvas_->SetPixelScale(static_cast<float>(scale_));
+        canvas_->SetTextureBudget(ScreensOfPixels(surface->w, surface->h));
     }
 
     ~OffscreenBackend() override {
@@ -62,8 +74,8 @@ public:
         SDL_FreeSurface(surface_);
     }
 
-    int Width() const override { return surface_->w; }
-    int Height() const override { return surface_->h; }
+    int Width() const override { return surface_->w / scale_; }
+    int Height() const override { return surface_->h / scale_; }
     void PollInput(PlatformInput&) override {}
 
     void Present(const DrawList& list) override {
@@ -75,15 +87,17 @@ public:
         return SaveArgbPng(path, surface_->pixels, surface_->w, surface_->h, surface_->pitch, error);
     }
 
+    // Logical coordinates; at a pixel scale above 1 the top-left output pixel of that logical one.
     uint32_t ReadPixel(int x, int y) override {
-        if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
-        auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
-        return ArgbToRgba(reinterpret_cast<const uint32_t*>(row)[x]);
+        if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+        auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * scale_ * surface_->pitch;
+        return ArgbToRgba(reinterpret_cast<const uint32_t*>(row)[x * scale_]);
     }
 
 private:
     SDL_Surface* surface_;
     SDL_Renderer* renderer_;
+    int scale_;
 };
 
 class WindowBackend final : public SdlBackend {
@@ -114,7 +128,12 @@ public:
     int Height() const override { return height_; }
 
     void Present(const DrawList& list) override {
-        canvas_->SetPixelScale(OutputScale());
+        float scale = OutputScale();
+        if (scale != budgetScale_) {  // the budget follows the window's output size
+            budgetScale_ = scale;
+            canvas_->SetTextureBudget(ScreensOfPixels(static_cast<int>(width_ * scale), static_cast<int>(height_ * scale)));
+        }
+        canvas_->SetPixelScale(scale);
         canvas_->Draw(list);
         SDL_RenderPresent(renderer_);
         last_ = list;
@@ -280,6 +299,7 @@ private:
     bool sensorsUp_;
     SDL_Sensor* accel_ = nullptr;
     SDL_Texture* readTarget_ = nullptr;
+    float budgetScale_ = 0;
     DrawList last_;
     std::vector<uint32_t> readBack_;  // ARGB of last_, empty until asked for
     bool needsRedraw_ = true;
@@ -299,20 +319,27 @@ void InitialWindowSize(const WindowOptions& o, int* w, int* h) {
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-        std::fprintf(stderr, "lumivale: offscreen size %dx%d is out of range\n", width, height);
+std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height, int pixelScale) {
+    if (pixelScale < 1 || pixelScale > 8 || width <= 0 || height <= 0 || width * pixelScale > 16384 ||
+        height * pixelScale > 16384) {
+        std::fprintf(stderr, "lumivale: offscreen size %dx%d at pixel scale %d is out of range\n", width, height,
+                     pixelScale);
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, FRAME_FORMAT);
+    int ow = width * pixelScale, oh = height * pixelScale;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, FRAME_FORMAT);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (renderer && pixelScale > 1 && SDL_RenderSetScale(renderer, static_cast<float>(pixelScale),
+                                                         static_cast<float>(pixelScale)) != 0) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
     if (!renderer) {
-        std::fprintf(stderr, "lumivale: cannot make a %dx%d offscreen renderer: %s\n", width, height,
-                     SDL_GetError());
+        std::fprintf(stderr, "lumivale: cannot make a %dx%d offscreen renderer: %s\n", ow, oh, SDL_GetError());
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::make_unique<OffscreenBackend>(surface, renderer);
+    return std::make_unique<OffscreenBackend>(surface, renderer, pixelScale);
 }
 
 std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options, std::string* error) {
@@ -363,6 +390,18 @@ void WaitForRasters(RenderBackend& backend) {
 int ReadyRasters(const RenderBackend& backend) {
     if (auto* b = dynamic_cast<const SdlBackend*>(&backend)) return b->Canvas().ReadyRasters();
     return 0;
+}
+
+void SetTextureBudget(RenderBackend& backend, size_t bytes) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetTextureBudget(bytes);
+}
+
+void SetGeometrySprites(RenderBackend& backend, bool turned, bool translucent) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetGeometrySprites(turned, translucent);
+}
+
+void SetWorkBudget(RenderBackend& backend, double ms) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetWorkBudget(ms);
 }
 
 }  // namespace lumi

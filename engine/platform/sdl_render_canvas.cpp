@@ -1,5 +1,7 @@
 #include "engine/platform/sdl_render_canvas.h"
 
+#include "engine/platform/sdl_render_probe.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -7,13 +9,24 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace lumi {
 
 namespace {
 
-constexpr int RASTER_THREADS = 3;
 constexpr int BUCKET_STEP = 32;
+// A stand-in is at most 32x32 (4 KiB): enough to show a blurred prop for the frames its raster takes.
+constexpr int STAND_IN_SIDE = 32;
+// Rasters drawn or uploaded this recently are never evicted: on screen, or on their way there
+// (about two seconds at 60 frames; a frame advances the tick twice, once to upload, once to draw).
+constexpr uint64_t KEEP_TICKS = 240;
+// After a pass that could not get under the budget (everything left is live), wait this long.
+constexpr uint64_t EVICT_RETRY_TICKS = 120;
 constexpr int BUCKET_MAX = 2048;
 constexpr int FONT_PX_MAX = 512;
 // Text textures not drawn for this many frames are dropped; a screen's labels are all drawn each frame.
@@ -103,7 +116,56 @@ SDL_Surface* RasteriseSvg(const std::string& file, int w, int h, Uint32 format, 
     return surface;
 }
 
+// A tiny copy of a raster (nullptr if it cannot be made).
+SDL_Surface* ShrinkSurface(const SDL_Surface* src, int maxSide) {
+    if (!src || src->format->BytesPerPixel != 4 || src->pitch % 4 != 0) return nullptr;
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels =
+        ShrinkPixels(static_cast<const uint32_t*>(src->pixels), src->w, src->h, src->pitch / 4, maxSide, &w, &h);
+    if (pixels.empty()) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format);
+    if (!out) return nullptr;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels.data() + static_cast<size_t>(y) * w, w,
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch));
+    return out;
+}
+
 }  // namespace
+
+int RasterThreadsFor(int cores) {
+    return std::clamp(cores - 1, 1, 3);
+}
+
+std::vector<uint32_t> ShrinkPixels(const uint32_t* pixels, int sw, int sh, int pitch, int maxSide, int* outW, int* outH) {
+    *outW = *outH = 0;
+    if (!pixels || sw <= 0 || sh <= 0 || pitch < sw || maxSide <= 0) return {};
+    int longest = std::max(sw, sh), side = std::min(maxSide, longest);
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<double>(sw) * side / longest)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(sh) * side / longest)));
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        int y0 = y * sh / h, y1 = std::max(y0 + 1, (y + 1) * sh / h);
+        for (int x = 0; x < w; ++x) {
+            int x0 = x * sw / w, x1 = std::max(x0 + 1, (x + 1) * sw / w);
+            uint64_t sum[3] = {0, 0, 0}, alpha = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    uint32_t p = pixels[static_cast<size_t>(sy) * pitch + sx], a = p >> 24;
+                    alpha += a;
+                    for (int c = 0; c < 3; ++c) sum[c] += ((p >> (8 * c)) & 0xFF) * a;
+                }
+            uint64_t n = static_cast<uint64_t>(x1 - x0) * (y1 - y0);
+            uint32_t p = static_cast<uint32_t>((alpha + n / 2) / n) << 24;
+            if (alpha > 0)
+                for (int c = 0; c < 3; ++c) p |= static_cast<uint32_t>((sum[c] + alpha / 2) / alpha) << (8 * c);
+            out[static_cast<size_t>(y) * w + x] = p;
+        }
+    }
+    *outW = w;
+    *outH = h;
+    return out;
+}
 
 // ---- library lifetime ----
 
@@ -131,6 +193,8 @@ SdlImageTtfUser::~SdlImageTtfUser() {
 SvgRasterPool::SvgRasterPool(int threads, Uint32 pixelFormat) : format_(pixelFormat) {
     for (int i = 0; i < threads; ++i)
         threads_.emplace_back([this] {
+            // Below the main thread, so a frame is never late because a sprite is rasterising.
+            SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
             Work();
             SDL_TLSCleanup();  // SDL's per-thread error buffer is only freed by hand on non-SDL threads
         });
@@ -144,16 +208,19 @@ SvgRasterPool::~SvgRasterPool() {
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
-    for (Result& r : results_) SDL_FreeSurface(r.surface);
+    for (Result& r : results_) {
+        SDL_FreeSurface(r.surface);
+        SDL_FreeSurface(r.standIn);
+    }
 }
 
-void SvgRasterPool::Queue(const std::string& file, int w, int h, bool urgent) {
+void SvgRasterPool::Queue(const std::string& file, int w, int h, bool urgent, bool standIn) {
     {
         std::lock_guard lock(mutex_);
         if (urgent)
-            jobs_.push_front(Job{file, w, h});
+            jobs_.push_front(Job{file, w, h, standIn});
         else
-            jobs_.push_back(Job{file, w, h});
+            jobs_.push_back(Job{file, w, h, standIn});
     }
     wake_.notify_one();
 }
@@ -188,11 +255,12 @@ void SvgRasterPool::Work() {
         if (stop_) return;
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
-        Result result{job.file, job.w, job.h, nullptr, {}};
+        Result result{job.file, job.w, job.h, nullptr, nullptr, {}};
         if (!failedFiles_.count(job.file)) {
             ++busy_;
             lock.unlock();
             result.surface = RasteriseSvg(job.file, job.w, job.h, format_, result.error);
+            if (result.surface && job.standIn) result.standIn = ShrinkSurface(result.surface, STAND_IN_SIDE);
             lock.lock();
             --busy_;
             if (!result.surface) failedFiles_.insert(job.file);
@@ -219,14 +287,37 @@ Uint32 PreferredFormat(SDL_Renderer* renderer) {
 
 }  // namespace
 
+namespace {
+
+// Rasters are large and short-lived, made on one thread and freed on another. glibc raises its
+// mmap threshold after each such free, after which they land in the heap and are never given back;
+// a fixed threshold keeps every block of a megabyte or more (a 512x512 raster) in its own mapping,
+// returned when freed. Smaller ones, like the scratch surfaces of a drawn frame, stay in the heap.
+void KeepLargeBlocksMapped() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 1024 * 1024); });
+#endif
+}
+
+}  // namespace
+
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool ttfReady)
-    : renderer_(renderer), ttfReady_(ttfReady), pool_(RASTER_THREADS, PreferredFormat(renderer)) {
+    : renderer_(renderer),
+      ttfReady_(ttfReady),
+      pool_(RasterThreadsFor(SDL_GetCPUCount()), PreferredFormat(renderer)) {
     if (!ttfReady_) textDisabled_ = true;
+    KeepLargeBlocksMapped();
+    SDL_RendererInfo info;
+    // SDL's software renderer builds a rotated surface for every turned copy; GPU renderers do not.
+    turnByGeometry_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlCanvas::~SdlCanvas() {
-    for (auto& [file, entry] : sprites_)
+    for (auto& [file, entry] : sprites_) {
         for (Raster& r : entry.rasters) SDL_DestroyTexture(r.texture);
+        if (entry.standIn) SDL_DestroyTexture(entry.standIn);
+    }
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
 }
@@ -250,7 +341,8 @@ void SdlCanvas::QueueBucket(const std::string& file, SpriteFile& entry, int bw, 
     uint32_t key = PackBucket(bw, bh);
     if (std::find(entry.requested.begin(), entry.requested.end(), key) != entry.requested.end()) return;
     entry.requested.push_back(key);
-    pool_.Queue(file, bw, bh, urgent);
+    pool_.Queue(file, bw, bh, urgent, !entry.standInAsked);
+    entry.standInAsked = true;
 }
 
 void SdlCanvas::Prefetch(const std::string& file, int w, int h) {
@@ -260,10 +352,36 @@ void SdlCanvas::Prefetch(const std::string& file, int w, int h) {
     QueueBucket(file, sprites_[file], bw, bh, false);
 }
 
+SDL_Texture* SdlCanvas::Upload(SDL_Surface* surface, size_t* bytes) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    *bytes = texture ? static_cast<size_t>(surface->w) * surface->h * 4 : 0;
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return texture;
+}
+
+bool SdlCanvas::WorkLeft() const {
+    if (uncapped_ || workBudgetMs_ <= 0) return true;
+    return static_cast<double>(workTicks_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()) < workBudgetMs_;
+}
+
 void SdlCanvas::PumpUploads(int budget) {
+    ++tick_;
     SvgRasterPool::Result r;
-    while (budget > 0 && pool_.TakeResult(r)) {
+    bool first = true;
+    // Always one upload, then more while this frame's time lasts.
+    while (budget > 0 && (first || WorkLeft()) && pool_.TakeResult(r)) {
+        Uint64 start = SDL_GetPerformanceCounter();
         SpriteFile& entry = sprites_[r.file];
+        if (r.standIn) {
+            if (!entry.standIn) {
+                entry.standIn = Upload(r.standIn, &entry.standInBytes);
+                spriteBytes_ += entry.standInBytes;
+            }
+            SDL_FreeSurface(r.standIn);
+        }
         if (!r.surface) {
             if (!entry.broken) {
                 entry.broken = true;
@@ -272,17 +390,63 @@ void SdlCanvas::PumpUploads(int budget) {
             }
             continue;  // failures cost no upload, so they do not eat the budget
         }
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, r.surface);
+        size_t bytes = 0;
+        SDL_Texture* texture = Upload(r.surface, &bytes);
         SDL_FreeSurface(r.surface);
         --budget;
+        first = false;
+        workTicks_ += SDL_GetPerformanceCounter() - start;
         if (!texture) {
             std::fprintf(stderr, "lumivale: cannot upload %s: %s\n", r.file.c_str(), SDL_GetError());
+            // Forgotten, so a later draw asks for it again.
+            entry.requested.erase(std::remove(entry.requested.begin(), entry.requested.end(), PackBucket(r.w, r.h)),
+                                  entry.requested.end());
             continue;
         }
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        entry.rasters.push_back(Raster{r.w, r.h, texture});
+        entry.rasters.push_back(Raster{r.w, r.h, texture, bytes, tick_});
+        spriteBytes_ += bytes;
     }
+    if (budget_ > 0 && TextureBytes() > budget_ && tick_ >= nextEvictTick_) EvictSprites();
+}
+
+// Least recently used first, the rasters nobody needs: those of files no live object names, and
+// the stale sizes of live files (a file keeps the size it was used at last). Rasters used within
+// KEEP_TICKS stay either way. A file left with no raster draws its stand-in until it is back.
+void SdlCanvas::EvictSprites() {
+    std::unordered_set<std::string> live;
+    if (live_)
+        for (std::string& f : live_()) live.insert(std::move(f));
+    struct Victim {
+        uint64_t lastUsed;
+        SpriteFile* entry;
+        SDL_Texture* texture;
+    };
+    std::vector<Victim> victims;
+    for (auto& [file, entry] : sprites_) {
+        bool isLive = live.count(file) > 0;
+        uint64_t newest = 0;
+        for (const Raster& r : entry.rasters) newest = std::max(newest, r.lastUsed);
+        for (const Raster& r : entry.rasters) {
+            if (r.lastUsed + KEEP_TICKS > tick_) continue;
+            if (isLive && r.lastUsed == newest) continue;
+            victims.push_back({r.lastUsed, &entry, r.texture});
+        }
+    }
+    std::sort(victims.begin(), victims.end(), [](const Victim& a, const Victim& b) { return a.lastUsed < b.lastUsed; });
+    // A tenth below the budget, so the next few uploads do not start another pass at once.
+    size_t target = budget_ - budget_ / 10;
+    for (const Victim& v : victims) {
+        if (TextureBytes() <= target) break;
+        auto& rasters = v.entry->rasters;
+        auto it = std::find_if(rasters.begin(), rasters.end(), [&](const Raster& r) { return r.texture == v.texture; });
+        if (it == rasters.end()) continue;
+        auto& requested = v.entry->requested;
+        requested.erase(std::remove(requested.begin(), requested.end(), PackBucket(it->w, it->h)), requested.end());
+        spriteBytes_ -= it->bytes;
+        SDL_DestroyTexture(it->texture);
+        rasters.erase(it);
+    }
+    if (TextureBytes() > budget_) nextEvictTick_ = tick_ + EVICT_RETRY_TICKS;
 }
 
 int SdlCanvas::PendingSprites() const {
@@ -290,12 +454,14 @@ int SdlCanvas::PendingSprites() const {
 }
 
 void SdlCanvas::FinishSprites() {
+    uncapped_ = true;  // until the next Draw has rendered every text too
     pool_.WaitIdle();
     while (pool_.Ready() > 0) PumpUploads(1 << 20);
 }
 
 void SdlCanvas::Draw(const DrawList& list) {
     ++frame_;
+    ++tick_;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b),
                            ToByte(list.clear.a));
@@ -329,6 +495,10 @@ void SdlCanvas::Draw(const DrawList& list) {
     }
     if (current.on) SDL_RenderSetClipRect(renderer_, nullptr);
     EvictOldText();
+    // The frame's work ends with its drawing; the next frame's uploads start a fresh budget.
+    workTicks_ = 0;
+    textsThisFrame_ = 0;
+    uncapped_ = false;
 }
 
 void SdlCanvas::DrawSprite(const SpriteDraw& s) {
@@ -338,9 +508,9 @@ void SdlCanvas::DrawSprite(const SpriteDraw& s) {
     int bw, bh;
     BucketFor(s.naturalW > 0 ? static_cast<float>(s.naturalW) : s.w,
               s.naturalH > 0 ? static_cast<float>(s.naturalH) : s.h, &bw, &bh);
-    const Raster* best = nullptr;
+    Raster* best = nullptr;
     int bestScore = 0;
-    for (const Raster& r : entry.rasters) {
+    for (Raster& r : entry.rasters) {
         if (r.w == bw && r.h == bh) {
             best = &r;
             break;
@@ -354,17 +524,47 @@ void SdlCanvas::DrawSprite(const SpriteDraw& s) {
     }
     // On screen now, so it goes ahead of prefetches for rooms not yet shown.
     if (!best || best->w != bw || best->h != bh) QueueBucket(s.file, entry, bw, bh, true);
-    if (!best || s.color.a <= 0) return;  // a faded-out sprite still gets its raster ready
+    if (best) best->lastUsed = tick_;
+    SDL_Texture* tex = best ? best->texture : entry.standIn;
+    if (!tex || s.color.a <= 0) return;  // a faded-out sprite still gets its raster ready
 
-    SDL_Texture* tex = best->texture;
-    SDL_SetTextureColorMod(tex, ToByte(s.color.r), ToByte(s.color.g), ToByte(s.color.b));
-    SDL_SetTextureAlphaMod(tex, ToByte(s.color.a));
     SDL_FRect dst{s.x - s.w * 0.5f, s.y - s.h * 0.5f, s.w, s.h};
     int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (s.angle == 0 && flip == 0)
+    DrawTexture(tex, dst, s.angle, flip, s.color);
+}
+
+void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color) {
+    SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    bool geometry = (angle != 0 && turnByGeometry_) || (tint.a < 255 && fadeByGeometry_);
+    if (!geometry && angle == 0 && flip == 0) {
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, tint.a);
         SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
-    else
-        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, s.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    if (!geometry) {
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, tint.a);
+        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Two textured triangles: no rotated surface is built. The tint rides on the vertices.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    float rad = angle * static_cast<float>(M_PI) / 180.0f, c = std::cos(rad), sn = std::sin(rad);
+    float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f, hw = dst.w * 0.5f, hh = dst.h * 0.5f;
+    float u0 = (flip & SDL_FLIP_HORIZONTAL) ? 1.0f : 0.0f, v0 = (flip & SDL_FLIP_VERTICAL) ? 1.0f : 0.0f;
+    const float corner[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    const float uv[4][2] = {{u0, v0}, {1 - u0, v0}, {1 - u0, 1 - v0}, {u0, 1 - v0}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        // Clockwise on screen with y down, as SDL_RenderCopyEx turns.
+        v[i].position = {cx + corner[i][0] * c - corner[i][1] * sn, cy + corner[i][0] * sn + corner[i][1] * c};
+        v[i].color = tint;
+        v[i].tex_coord = {uv[i][0], uv[i][1]};
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
 }
 
 void SdlCanvas::DrawRect(const RectDraw& r) {
@@ -412,7 +612,8 @@ TTF_Font* SdlCanvas::Font(FontKind kind, int px) {
     return font;
 }
 
-SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t) {
+SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) {
+    *sizeScale = 1;
     bool cjk = HasCjk(t.text);
     FontKind kind = cjk ? FONT_CJK : FONT_LATIN;
     bool rich = t.text.find("<b>") != std::string::npos;
@@ -420,22 +621,35 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t) {
     int wrap = t.w > 0 ? std::max(1, static_cast<int>(std::lround(t.w * scale_))) : 0;
     int align = std::clamp(t.align, -1, 1);
 
-    std::string key;
-    key.reserve(t.text.size() + 24);
-    key += rich ? "rich/" : "";
-    key += std::to_string(kind * 4096 + px);
-    key += '/';
-    key += std::to_string(wrap);
-    key += '/';
-    key += std::to_string(align);
-    key += '/';
-    key += t.text;
+    // The same words in the same face at any size: what stands in while a new size waits its turn.
+    std::string base;
+    base.reserve(t.text.size() + 16);
+    base += rich ? "rich/" : "";
+    base += std::to_string(kind);
+    base += '/';
+    base += std::to_string(align);
+    base += '/';
+    base += t.text;
+    std::string key = std::to_string(px) + '/' + std::to_string(wrap) + '/' + base;
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
+        textSizes_[base] = key;
         return &it->second;
     }
 
+    // Always one new text a frame, more while the frame's time lasts; the rest wait a frame, drawn
+    // meanwhile from their last size (a label growing with a zoom renders anew every frame).
+    if (textsThisFrame_ > 0 && !WorkLeft()) {
+        auto last = textSizes_.find(base);
+        auto old = last == textSizes_.end() ? texts_.end() : texts_.find(last->second);
+        if (old == texts_.end() || !old->second.texture) return nullptr;
+        old->second.lastUsed = frame_;
+        *sizeScale = static_cast<float>(px) / static_cast<float>(old->second.px);
+        return &old->second;
+    }
+    Uint64 start = SDL_GetPerformanceCounter();
+    ++textsThisFrame_;
     TTF_Font* font = Font(kind, px);
     if (!font) return nullptr;
     TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
@@ -447,17 +661,17 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t) {
                                                                  static_cast<Uint32>(wrap));
     TextTexture entry;
     if (surface) {
-        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        entry.texture = Upload(surface, &entry.bytes);
         entry.w = surface->w / scale_;
         entry.h = surface->h / scale_;
         SDL_FreeSurface(surface);
-        if (entry.texture) {
-            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-        }
+        textBytes_ += entry.bytes;
     }
+    workTicks_ += SDL_GetPerformanceCounter() - start;
     // A failed render is cached too (as no texture), so it is not retried every frame.
     entry.lastUsed = frame_;
+    entry.px = px;
+    textSizes_[base] = key;
     return &(texts_[key] = entry);
 }
 
@@ -545,12 +759,14 @@ SDL_Surface* SdlCanvas::RenderRich(const std::string& text, bool cjk, int px, in
 
 void SdlCanvas::DrawText(const TextDraw& t) {
     if (textDisabled_ || t.text.empty() || t.color.a <= 0 || !(t.pixelSize > 0)) return;
-    TextTexture* tt = TextFor(t);
+    float sizeScale = 1;
+    TextTexture* tt = TextFor(t, &sizeScale);
     if (!tt || !tt->texture) return;
+    float tw = tt->w * sizeScale, th = tt->h * sizeScale;
 
     float boxW = std::max(t.w, 0.0f);
-    float left = t.align < 0 ? t.x - boxW * 0.5f : t.align > 0 ? t.x + boxW * 0.5f - tt->w : t.x - tt->w * 0.5f;
-    SDL_FRect dst{left, t.y - tt->h * 0.5f, tt->w, tt->h};
+    float left = t.align < 0 ? t.x - boxW * 0.5f : t.align > 0 ? t.x + boxW * 0.5f - tw : t.x - tw * 0.5f;
+    SDL_FRect dst{left, t.y - th * 0.5f, tw, th};
     SDL_SetTextureColorMod(tt->texture, ToByte(t.color.r), ToByte(t.color.g), ToByte(t.color.b));
     SDL_SetTextureAlphaMod(tt->texture, ToByte(t.color.a));
     if (t.angle == 0) {
@@ -561,18 +777,22 @@ void SdlCanvas::DrawText(const TextDraw& t) {
     }
 }
 
+// Past the texture budget, every text not drawn this frame goes (a zoom leaves one per frame and size).
 void SdlCanvas::EvictOldText() {
-    bool full = texts_.size() > TEXT_CACHE_SOFT_LIMIT;
+    bool full = texts_.size() > TEXT_CACHE_SOFT_LIMIT || (budget_ > 0 && TextureBytes() > budget_ && textBytes_ > 0);
     if (!full && frame_ % 60 != 0) return;
     uint64_t idle = full ? 1 : TEXT_IDLE_FRAMES;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed >= idle) {
             SDL_DestroyTexture(it->second.texture);
+            textBytes_ -= it->second.bytes;
             it = texts_.erase(it);
         } else {
             ++it;
         }
     }
+    if (textSizes_.size() > 2 * texts_.size() + 64)
+        std::erase_if(textSizes_, [this](const auto& entry) { return !texts_.count(entry.second); });
 }
 
 }  // namespace lumi

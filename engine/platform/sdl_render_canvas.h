@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -41,6 +42,7 @@ public:
         std::string file;
         int w = 0, h = 0;           // the requested size bucket
         SDL_Surface* surface = nullptr;  // nullptr: file missing or broken
+        SDL_Surface* standIn = nullptr;  // a tiny copy, when one was asked for
         std::string error;
     };
 
@@ -49,7 +51,8 @@ public:
     SvgRasterPool(const SvgRasterPool&) = delete;
     SvgRasterPool& operator=(const SvgRasterPool&) = delete;
 
-    void Queue(const std::string& file, int w, int h, bool urgent);  // urgent: ahead of the queue
+    // urgent: ahead of the queue. standIn: also shrink the raster into a tiny stand-in.
+    void Queue(const std::string& file, int w, int h, bool urgent, bool standIn = false);
     bool TakeResult(Result& out);  // never blocks
     void WaitIdle();               // until nothing is queued or being rasterised
     int Pending() const;           // queued + rasterising + waiting to be taken
@@ -59,6 +62,7 @@ private:
     struct Job {
         std::string file;
         int w, h;
+        bool standIn;
     };
     void Work();
 
@@ -85,6 +89,24 @@ public:
     // window stays sharp. 1 for the offscreen back end.
     void SetPixelScale(float scale);
 
+    // Sprite rasters beyond this many bytes of textures are evicted, least recently used first, when
+    // no live object uses their file (0: never). `live` names the files of live objects; it is asked
+    // only when the budget is passed.
+    void SetTextureBudget(size_t bytes) { budget_ = bytes; }
+    size_t TextureBudget() const { return budget_; }
+    void SetLiveSprites(std::function<std::vector<std::string>()> live) { live_ = std::move(live); }
+    // Sprite rasters, stand-ins and text textures, in bytes of pixels.
+    size_t TextureBytes() const { return spriteBytes_ + textBytes_; }
+    // Main-thread time per frame for uploads and text renders, in milliseconds (<= 0: no cap).
+    // Each frame still makes some progress; FinishSprites lifts the cap for the next Draw.
+    void SetWorkBudget(double ms) { workBudgetMs_ = ms; }
+    // Which sprites go as two textured triangles instead of a (turned) copy; by default the turned
+    // ones under the software renderer, where that is the faster way.
+    void SetGeometrySprites(bool turned, bool translucent) {
+        turnByGeometry_ = turned;
+        fadeByGeometry_ = translucent;
+    }
+
     void Prefetch(const std::string& file, int w, int h);
     void PumpUploads(int budget);
     int PendingSprites() const;
@@ -99,16 +121,23 @@ private:
     struct Raster {
         int w, h;  // size bucket
         SDL_Texture* texture;
+        size_t bytes;
+        uint64_t lastUsed;  // tick of its last draw or its upload
     };
     struct SpriteFile {
         bool broken = false;
         std::vector<Raster> rasters;
         std::vector<uint32_t> requested;  // buckets queued or done, packed w << 16 | h
+        SDL_Texture* standIn = nullptr;   // drawn while an evicted file rasterises again
+        size_t standInBytes = 0;
+        bool standInAsked = false;
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         float w = 0, h = 0;  // logical pixels
         uint64_t lastUsed = 0;
+        size_t bytes = 0;
+        int px = 1;  // font size it was rendered at
     };
     // Labels are bold; the regular cuts are for the plain runs of text that marks its bold parts.
     enum FontKind { FONT_LATIN = 0, FONT_CJK = 1, FONT_LATIN_REGULAR = 2, FONT_CJK_REGULAR = 3 };
@@ -116,24 +145,41 @@ private:
     void QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent);
     void BucketFor(float w, float h, int* bw, int* bh) const;
     void DrawSprite(const SpriteDraw& s);
+    void DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color);
+    SDL_Texture* Upload(SDL_Surface* surface, size_t* bytes);
+    bool WorkLeft() const;  // whether this frame's main-thread budget has time left
+    void EvictSprites();
     void DrawText(const TextDraw& t);
     void DrawRect(const RectDraw& r);
     TTF_Font* Font(FontKind kind, int px);
-    TextTexture* TextFor(const TextDraw& t);
+    // The texture for a text; *sizeScale is how much larger to draw it (a stand-in of another size).
+    TextTexture* TextFor(const TextDraw& t, float* sizeScale);
     // Text with <b>…</b> runs: laid out word by word, wrapped to `wrap` pixels (0: no wrap).
     SDL_Surface* RenderRich(const std::string& text, bool cjk, int px, int wrap, int align);
     void EvictOldText();
 
     SDL_Renderer* renderer_;
     bool ttfReady_;
+    bool turnByGeometry_ = false;
+    bool fadeByGeometry_ = false;
     float scale_ = 1;
     uint64_t frame_ = 0;
+    uint64_t tick_ = 0;          // advances on every Draw and every PumpUploads
+    uint64_t nextEvictTick_ = 0;
+    size_t budget_ = 0;
+    size_t spriteBytes_ = 0, textBytes_ = 0;
+    std::function<std::vector<std::string>()> live_;
+    double workBudgetMs_ = 1.0;
+    Uint64 workTicks_ = 0;       // performance-counter ticks spent this frame
+    int textsThisFrame_ = 0;
+    bool uncapped_ = false;      // the next Draw renders every text (after FinishSprites)
     SvgRasterPool pool_;
     std::unordered_map<std::string, SpriteFile> sprites_;
     std::map<int, TTF_Font*> fonts_;       // key: kind * 4096 + pixel size
     std::set<std::string> missingFonts_;   // font files already reported
     bool textDisabled_ = false;
     std::unordered_map<std::string, TextTexture> texts_;
+    std::unordered_map<std::string, std::string> textSizes_;  // text at any size -> its latest texture
 };
 
 }  // namespace lumi

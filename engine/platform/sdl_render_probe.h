@@ -2,6 +2,9 @@
 // Hooks for tests and benchmarks that need the raster pipeline stopped at a known point.
 // They work on the back ends made by CreateWindowBackend / CreateOffscreenBackend and do nothing
 // for any other RenderBackend.
+#include <cstdint>
+#include <vector>
+
 #include "engine/platform/platform.h"
 
 namespace lumi {
@@ -11,5 +14,23 @@ void WaitForRasters(RenderBackend& backend);
 
 // Rasters finished by the workers and waiting for PumpUploads.
 int ReadyRasters(const RenderBackend& backend);
+
+// Replaces the texture budget the back end chose from its output size (0: no budget).
+void SetTextureBudget(RenderBackend& backend, size_t bytes);
+
+// Main-thread milliseconds per frame for uploads and text renders (<= 0: no cap).
+void SetWorkBudget(RenderBackend& backend, double ms);
+
+// Raster worker threads on a machine with this many cores: one core is always left to the main
+// thread, and more than three workers only fight over memory bandwidth.
+int RasterThreadsFor(int cores);
+
+// 32-bit pixels with alpha in the top byte (pitch in pixels), shrunk to at most maxSide on either
+// side: each pixel the mean of those it covers, colour weighted by alpha so clear pixels do not
+// darken the edges. What a stand-in raster is made of.
+std::vector<uint32_t> ShrinkPixels(const uint32_t* pixels, int w, int h, int pitch, int maxSide, int* outW, int* outH);
+
+// Draws turned and/or translucent sprites as textured triangles rather than copies.
+void SetGeometrySprites(RenderBackend& backend, bool turned, bool translucent);
 
 }  // namespace lumi

@@ -141,4 +141,23 @@ void BuildDrawList(const Scene& scene, const Camera& world, const Camera& ui, Dr
     for (auto& i : items) out.commands.push_back(std::move(i.cmd));
 }
 
+std::vector<std::string> LiveSpriteFiles(const Scene& scene) {
+    auto& lib = TemplateLibrary::Get();
+    std::vector<std::string> files;
+    auto add = [&](const std::string& folder, const std::string& name) {
+        if (name.empty()) return;
+        const std::string& file = lib.SpriteFile(folder, name);
+        if (!file.empty()) files.push_back(file);
+    };
+    scene.ForEachObject([&](GameObject* o) {
+        if (auto* s = o->GetComponent<SpriteRenderer>()) {
+            add(s->folder, s->sprite);
+            for (auto* names : {&s->preload, &s->collection})
+                for (const std::string& n : *names) add(s->folder, n);
+        }
+        if (auto* pe = o->GetComponent<ParticleEmitter>()) add(pe->folder, pe->sprite);
+    });
+    return files;
+}
+
 }  // namespace lumi

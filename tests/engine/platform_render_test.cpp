@@ -67,6 +67,17 @@ Ink FindInk(RenderBackend& b, uint32_t background) {
     return ink;
 }
 
+// Width and height from a PNG's header; (-1, -1) when the file is no PNG.
+std::pair<int, int> PngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    in.read(reinterpret_cast<char*>(head.data()), 24);
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!in.good() || !std::equal(signature, signature + 8, head.begin())) return {-1, -1};
+    auto be32 = [&head](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    return {be32(16), be32(20)};  // IHDR width and height
+}
+
 SpriteDraw Sprite(const std::string& file, float x, float y, float size) {
     SpriteDraw s;
     s.file = file;
@@ -200,17 +211,62 @@ TEST_F(OffscreenRender, SpriteFlipsTurnsClockwiseAndTints) {
     };
     backend->Prefetch(quads, 64, 64);
     backend->FinishSprites();
-    for (const TransformCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SpriteDraw s = Sprite(quads, 45, 80, 64);
-        s.flipX = c.flipX;
-        s.flipY = c.flipY;
-        s.angle = c.angle;
-        s.color = c.color;
-        Show({s});
-        EXPECT_TRUE(Near(backend->ReadPixel(29, 64), c.topLeft));
-        EXPECT_TRUE(Near(backend->ReadPixel(61, 96), c.bottomRight));
-        EXPECT_TRUE(Near(backend->ReadPixel(5, 5), {0, 0, 0}));
+    for (bool geometry : {false, true}) {
+        SetGeometrySprites(*backend, geometry, geometry);
+        for (const TransformCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (geometry ? " as triangles" : " as a copy"));
+            SpriteDraw s = Sprite(quads, 45, 80, 64);
+            s.flipX = c.flipX;
+            s.flipY = c.flipY;
+            s.angle = c.angle;
+            s.color = c.color;
+            Show({s});
+            EXPECT_TRUE(Near(backend->ReadPixel(29, 64), c.topLeft));
+            EXPECT_TRUE(Near(backend->ReadPixel(61, 96), c.bottomRight));
+            EXPECT_TRUE(Near(backend->ReadPixel(5, 5), {0, 0, 0}));
+        }
+    }
+}
+
+// Triangles and a turned copy give the same picture, up to pixels along the edges.
+TEST_F(OffscreenRender, TurnedSpritesAsTrianglesMatchTurnedCopies) {
+    backend->Prefetch(quads, 64, 64);
+    backend->FinishSprites();
+    struct Pose {
+        float angle;
+        bool flipX, flipY;
+        Rgba color;
+        Clip clip;
+    };
+    const Pose poses[] = {
+        {30, false, false, {1, 1, 1, 1}, {}},
+        {-75, true, false, {1, 0.6f, 0.3f, 0.7f}, {}},
+        {200, false, true, {1, 1, 1, 0.4f}, {true, 30, 50, 30, 60}},
+    };
+    for (const Pose& p : poses) {
+        SCOPED_TRACE(p.angle);
+        SpriteDraw s = Sprite(quads, 45, 80, 60);
+        s.angle = p.angle;
+        s.flipX = p.flipX;
+        s.flipY = p.flipY;
+        s.color = p.color;
+        s.clip = p.clip;
+        std::vector<uint32_t> frames[2];
+        for (int geometry = 0; geometry < 2; ++geometry) {
+            SetGeometrySprites(*backend, geometry != 0, geometry != 0);
+            Show({s});
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) frames[geometry].push_back(backend->ReadPixel(x, y));
+        }
+        int ink = 0, off = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i) {
+            if (frames[0][i] != 0x000000FFu) ++ink;
+            if (!Near(frames[1][i], ToRgb(frames[0][i]), 60)) ++off;
+        }
+        EXPECT_GT(ink, 500);
+        // Triangles sample the nearest texel, a turned copy blends: they part along the colour edges
+        // only. A wrong turn, flip or tint would part over half the sprite.
+        EXPECT_LT(off, ink / 8) << off << " of " << ink << " pixels differ";
     }
 }
 
@@ -290,6 +346,116 @@ TEST_F(OffscreenRender, PumpUploadsKeepsToItsBudget) {
     EXPECT_EQ(backend->PendingSprites(), 0);
 }
 
+// Past the budget, rasters of files no live object uses go, and so does a live file's unused size;
+// what is on screen stays. A file that comes back draws its stand-in at once while it rasterises.
+TEST_F(OffscreenRender, PastTheBudgetRastersNobodyUsesGoAndComeBackWithoutAGap) {
+    backend->SetLiveSprites([this] { return std::vector<std::string>{red}; });
+    SpriteDraw redLarge = Sprite(red, 45, 80, 60);
+    redLarge.naturalW = redLarge.naturalH = 128;  // a second size of the live file
+    const std::vector<DrawCommand> onScreen = {Sprite(red, 20, 20, 30), Sprite(quads, 60, 130, 40)};
+    std::vector<DrawCommand> first = onScreen;
+    first.push_back(redLarge);
+    first.push_back(Sprite(circle, 45, 80, 60));
+    Show(first);
+    backend->FinishSprites();
+    size_t everything = backend->TextureBytes();
+    EXPECT_GE(everything, (32 * 32 + 128 * 128 + 64 * 64 + 64 * 64) * 4u);
+
+    SetTextureBudget(*backend, 1);
+    for (int frame = 0; frame < 300; ++frame) {  // long enough for the others to count as unused
+        backend->PumpUploads(3);
+        Show(onScreen);
+    }
+    EXPECT_LT(backend->TextureBytes(), everything - 128 * 128 * 4 - 64 * 64 * 4 + 1);
+    EXPECT_EQ(backend->PendingSprites(), 0);  // what stayed on screen kept its rasters
+
+    Show({Sprite(circle, 45, 80, 60)});
+    EXPECT_TRUE(Near(backend->ReadPixel(45, 80), {0, 0, 255}, 40));  // the stand-in, in the first frame back
+    EXPECT_EQ(backend->PendingSprites(), 1);
+    Show({redLarge});
+    EXPECT_TRUE(Near(backend->ReadPixel(45, 80), {255, 0, 0}));  // the small size stands in for the large
+    EXPECT_EQ(backend->PendingSprites(), 2);
+    backend->FinishSprites();
+    Show({Sprite(circle, 45, 80, 60), redLarge});
+    EXPECT_EQ(backend->PendingSprites(), 0);  // both have their own rasters again
+
+    // Texts count too: past the budget, one not drawn this frame goes at once.
+    size_t withoutText = backend->TextureBytes();
+    Show({Text("Hello", 0, 16)});
+    EXPECT_GT(backend->TextureBytes(), withoutText);
+    Show({});
+    EXPECT_EQ(backend->TextureBytes(), withoutText);
+}
+
+// With the frame's time spent at once, every frame still uploads one raster and renders one text,
+// so the work spreads over frames and ends; FinishSprites still does it all in one go.
+TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
+    SetWorkBudget(*backend, 1e-9);
+    for (int size = 32; size <= 256; size += 32) backend->Prefetch(quads, size, size);
+    WaitForRasters(*backend);
+    ASSERT_EQ(ReadyRasters(*backend), 8);
+    for (int left = 7; left >= 0; --left) {
+        backend->PumpUploads(100);
+        EXPECT_EQ(ReadyRasters(*backend), left);
+    }
+
+    const std::vector<DrawCommand> labels = {Text("One", 0, 14), Text("Two", 0, 14), Text("Three", 0, 14)};
+    std::vector<DrawCommand> spread = labels;
+    for (size_t i = 0; i < spread.size(); ++i) std::get<TextDraw>(spread[i]).y = 30.0f + 50 * i;
+    auto inkedRows = [&] {
+        int rows = 0;
+        for (int band = 0; band < 3; ++band) {
+            bool any = false;
+            for (int y = 20 + 50 * band; y < 40 + 50 * band && !any; ++y)
+                for (int x = 0; x < W && !any; ++x) any = backend->ReadPixel(x, y) != 0x000000FFu;
+            rows += any;
+        }
+        return rows;
+    };
+    for (int frame = 1; frame <= 3; ++frame) {
+        Show(spread);
+        EXPECT_EQ(inkedRows(), frame);
+    }
+    // A zoom asks for new sizes: those waiting their turn draw from the size they had.
+    auto resized = [&](float px) {
+        std::vector<DrawCommand> out = spread;
+        for (auto& c : out) std::get<TextDraw>(c).pixelSize = px;
+        return out;
+    };
+    Show(resized(17));
+    EXPECT_EQ(inkedRows(), 3);
+    backend->FinishSprites();
+    Show(resized(20));
+    EXPECT_EQ(inkedRows(), 3);
+}
+
+TEST(RasterThreads, LeaveACoreToTheMainThread) {
+    const int cases[][2] = {{1, 1}, {2, 1}, {3, 2}, {4, 3}, {16, 3}};
+    for (auto& c : cases) EXPECT_EQ(RasterThreadsFor(c[0]), c[1]) << c[0] << " cores";
+}
+
+TEST(ShrinkPixels, AveragesByCoverageWithColourWeightedByAlpha) {
+    std::vector<uint32_t> src(64 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) src[y * 64 + x] = x < 32 ? 0xFFFF0000u : 0;  // opaque red | clear black
+    struct Case {
+        int maxSide, w, h;
+        std::vector<uint32_t> pixels;
+    };
+    const Case cases[] = {
+        {2, 2, 1, {0xFFFF0000u, 0}},
+        {1, 1, 1, {0x80FF0000u}},  // half covered, and still pure red
+        {100, 64, 32, src},        // never larger than it was
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxSide);
+        int w = 0, h = 0;
+        EXPECT_EQ(ShrinkPixels(src.data(), 64, 32, 64, c.maxSide, &w, &h), c.pixels);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
+}
+
 TEST_F(OffscreenRender, MissingAndBrokenFilesAreReportedOnceAndSkipped) {
     ::testing::internal::CaptureStderr();
     for (int frame = 0; frame < 5; ++frame) {
@@ -357,15 +523,7 @@ TEST_F(OffscreenRender, SavePngWritesThePresentedFrame) {
     Show({RectDraw{0, 0, 10, 10, Rgba{1, 0, 0, 1}, true, {}}});
     std::string path = (dir / "frame.png").string();
     ASSERT_TRUE(backend->SavePng(path));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> head(24);
-    in.read(reinterpret_cast<char*>(head.data()), 24);
-    ASSERT_TRUE(in.good());
-    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_TRUE(std::equal(signature, signature + 8, head.begin()));
-    auto be32 = [&head](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
-    EXPECT_EQ(be32(16), W);  // IHDR width and height
-    EXPECT_EQ(be32(20), H);
+    EXPECT_EQ(PngSize(path), std::make_pair(W, H));
 
     // The reason goes back to the caller, who tells it once; the backend prints nothing of its own.
     ::testing::internal::CaptureStderr();
@@ -390,6 +548,30 @@ TEST_F(OffscreenRender, BackEndsComeAndGoWithWorkInFlight) {
         b->Present(list);
     }  // destroyed while the workers still have jobs
     EXPECT_EQ(CreateOffscreenBackend(0, 10), nullptr);
+    EXPECT_EQ(CreateOffscreenBackend(W, H, 0), nullptr);
+    EXPECT_EQ(CreateOffscreenBackend(9000, 10, 2), nullptr);
+}
+
+// At a pixel scale the back end keeps logical coordinates and makes every pixel that much larger.
+TEST_F(OffscreenRender, PixelScaleDrawsTheLogicalFrameLarger) {
+    auto sharp = CreateOffscreenBackend(W, H, 2);
+    ASSERT_NE(sharp, nullptr);
+    EXPECT_EQ(sharp->Width(), W);
+    EXPECT_EQ(sharp->Height(), H);
+    DrawList list;
+    list.clear = BLACK;
+    list.commands = {Sprite(red, 45, 80, 40), RectDraw{0, 150, 10, 10, Rgba{0, 0, 1, 1}, true, {}}};
+    sharp->Present(list);
+    sharp->FinishSprites();
+    sharp->Present(list);
+    EXPECT_TRUE(Near(sharp->ReadPixel(45, 80), {255, 0, 0}));
+    EXPECT_TRUE(Near(sharp->ReadPixel(26, 80), {255, 0, 0}));
+    EXPECT_TRUE(Near(sharp->ReadPixel(24, 80), {0, 0, 0}));
+    EXPECT_TRUE(Near(sharp->ReadPixel(5, 155), {0, 0, 255}));
+    EXPECT_GE(sharp->TextureBytes(), 80 * 80 * 4u);  // rastered at output pixels, not logical
+    std::string path = (dir / "sharp.png").string();
+    ASSERT_TRUE(sharp->SavePng(path));
+    EXPECT_EQ(PngSize(path), std::make_pair(2 * W, 2 * H));
 }
 
 // Either the window opens and shows what the offscreen back end shows, or it says why in one line.
