@@ -51,6 +51,8 @@ public:
     void PumpUploads(int budget) override { canvas_->PumpUploads(budget); }
     int PendingSprites() const override { return canvas_->PendingSprites(); }
     void FinishSprites() override { canvas_->FinishSprites(); }
+    // A text the last frame had no time for is still to be drawn, though the list may not change.
+    bool NeedsRedraw() const override { return canvas_->TextWaiting(); }
     void SetLiveSprites(std::function<std::vector<std::string>()> live) override { canvas_->SetLiveSprites(std::move(live)); }
     size_t TextureBytes() const override { return canvas_->TextureBytes(); }
 
@@ -141,7 +143,7 @@ public:
         needsRedraw_ = false;
     }
 
-    bool NeedsRedraw() const override { return needsRedraw_; }
+    bool NeedsRedraw() const override { return needsRedraw_ || SdlBackend::NeedsRedraw(); }
 
     void WaitForInput(float seconds) override {
         int ms = std::max(1, static_cast<int>(std::ceil(seconds * 1000)));

@@ -461,6 +461,7 @@ void SdlCanvas::FinishSprites() {
 
 void SdlCanvas::Draw(const DrawList& list) {
     ++frame_;
+    textWaiting_ = false;
     ++tick_;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b),
@@ -641,6 +642,7 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) 
     // Always one new text a frame, more while the frame's time lasts; the rest wait a frame, drawn
     // meanwhile from their last size (a label growing with a zoom renders anew every frame).
     if (textsThisFrame_ > 0 && !WorkLeft()) {
+        textWaiting_ = true;
         auto last = textSizes_.find(base);
         auto old = last == textSizes_.end() ? texts_.end() : texts_.find(last->second);
         if (old == texts_.end() || !old->second.texture) return nullptr;

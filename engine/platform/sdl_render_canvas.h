@@ -100,6 +100,9 @@ public:
     // Main-thread time per frame for uploads and text renders, in milliseconds (<= 0: no cap).
     // Each frame still makes some progress; FinishSprites lifts the cap for the next Draw.
     void SetWorkBudget(double ms) { workBudgetMs_ = ms; }
+    // The last Draw left a text out (or at a stand-in size) for lack of time: draw again, even if the
+    // list has not changed.
+    bool TextWaiting() const { return textWaiting_; }
     // Which sprites go as two textured triangles instead of a (turned) copy; by default the turned
     // ones under the software renderer, where that is the faster way.
     void SetGeometrySprites(bool turned, bool translucent) {
@@ -170,6 +173,7 @@ private:
     size_t spriteBytes_ = 0, textBytes_ = 0;
     std::function<std::vector<std::string>()> live_;
     double workBudgetMs_ = 1.0;
+    bool textWaiting_ = false;
     Uint64 workTicks_ = 0;       // performance-counter ticks spent this frame
     int textsThisFrame_ = 0;
     bool uncapped_ = false;      // the next Draw renders every text (after FinishSprites)

@@ -415,6 +415,8 @@ TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
     for (int frame = 1; frame <= 3; ++frame) {
         Show(spread);
         EXPECT_EQ(inkedRows(), frame);
+        // An unchanged list is drawn again only while a text still waits for its turn.
+        EXPECT_EQ(backend->NeedsRedraw(), frame < 3) << "frame " << frame;
     }
     // A zoom asks for new sizes: those waiting their turn draw from the size they had.
     auto resized = [&](float px) {
