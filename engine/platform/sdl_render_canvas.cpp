@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,9 @@ constexpr int STAND_IN_SIDE = 32;
 constexpr uint64_t KEEP_TICKS = 240;
 // After a pass that could not get under the budget (everything left is live), wait this long.
 constexpr uint64_t EVICT_RETRY_TICKS = 120;
+// Rows copied into a texture per step: a 1080-pixel-wide band of 64 rows is about a quarter of a megabyte.
+constexpr int UPLOAD_BAND_ROWS = 64;
+constexpr Uint64 EVICT_MS_PER_FRAME = 1;  // main-thread time one eviction pass may take
 constexpr int BUCKET_MAX = 2048;
 constexpr int FONT_PX_MAX = 512;
 // Text textures not drawn for this many frames are dropped; a screen's labels are all drawn each frame.
@@ -314,6 +318,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool ttfReady)
 }
 
 SdlCanvas::~SdlCanvas() {
+    if (uploadTexture_) SDL_DestroyTexture(uploadTexture_);
+    SDL_FreeSurface(uploading_.surface);
     for (auto& [file, entry] : sprites_) {
         for (Raster& r : entry.rasters) SDL_DestroyTexture(r.texture);
         if (entry.standIn) SDL_DestroyTexture(entry.standIn);
@@ -369,11 +375,34 @@ bool SdlCanvas::WorkLeft() const {
 
 void SdlCanvas::PumpUploads(int budget) {
     ++tick_;
-    SvgRasterPool::Result r;
     bool first = true;
-    // Always one upload, then more while this frame's time lasts.
-    while (budget > 0 && (first || WorkLeft()) && pool_.TakeResult(r)) {
+    // Always one band of rows, then more while this frame's time lasts. A full-screen raster is
+    // copied over a few frames (its pages touched a band at a time) and shows once it is whole.
+    while (budget > 0 && (first || WorkLeft())) {
         Uint64 start = SDL_GetPerformanceCounter();
+        first = false;
+        if (!uploading_.surface && !StartUpload()) break;
+        SDL_Surface* surface = uploading_.surface;
+        int rows = std::min(UPLOAD_BAND_ROWS, surface->h - uploadRow_);
+        SDL_Rect band{0, uploadRow_, surface->w, rows};
+        if (uploadTexture_)
+            SDL_UpdateTexture(uploadTexture_, &band, static_cast<const Uint8*>(surface->pixels) + static_cast<size_t>(uploadRow_) * surface->pitch,
+                              surface->pitch);
+        uploadRow_ += rows;
+        if (uploadRow_ >= surface->h) {
+            FinishUpload();
+            --budget;
+        }
+        workTicks_ += SDL_GetPerformanceCounter() - start;
+    }
+    if (budget_ > 0 && TextureBytes() > budget_ && tick_ >= nextEvictTick_) EvictSprites();
+}
+
+// Takes the next finished raster: its stand-in is uploaded at once (a few KiB), a broken file is noted,
+// and a texture is made for the rest to be copied into. False when nothing is waiting.
+bool SdlCanvas::StartUpload() {
+    SvgRasterPool::Result r;
+    while (pool_.TakeResult(r)) {
         SpriteFile& entry = sprites_[r.file];
         if (r.standIn) {
             if (!entry.standIn) {
@@ -381,32 +410,42 @@ void SdlCanvas::PumpUploads(int budget) {
                 spriteBytes_ += entry.standInBytes;
             }
             SDL_FreeSurface(r.standIn);
+            r.standIn = nullptr;
         }
         if (!r.surface) {
             if (!entry.broken) {
                 entry.broken = true;
-                std::fprintf(stderr, "lumivale: sprite skipped, cannot load %s: %s\n", r.file.c_str(),
-                             r.error.c_str());
+                std::fprintf(stderr, "lumivale: sprite skipped, cannot load %s: %s\n", r.file.c_str(), r.error.c_str());
             }
-            continue;  // failures cost no upload, so they do not eat the budget
+            continue;  // failures cost no upload
         }
-        size_t bytes = 0;
-        SDL_Texture* texture = Upload(r.surface, &bytes);
-        SDL_FreeSurface(r.surface);
-        --budget;
-        first = false;
-        workTicks_ += SDL_GetPerformanceCounter() - start;
-        if (!texture) {
-            std::fprintf(stderr, "lumivale: cannot upload %s: %s\n", r.file.c_str(), SDL_GetError());
-            // Forgotten, so a later draw asks for it again.
-            entry.requested.erase(std::remove(entry.requested.begin(), entry.requested.end(), PackBucket(r.w, r.h)),
-                                  entry.requested.end());
-            continue;
+        uploadTexture_ = SDL_CreateTexture(renderer_, r.surface->format->format, SDL_TEXTUREACCESS_STATIC, r.surface->w, r.surface->h);
+        if (uploadTexture_) {
+            SDL_SetTextureBlendMode(uploadTexture_, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(uploadTexture_, SDL_ScaleModeLinear);
         }
-        entry.rasters.push_back(Raster{r.w, r.h, texture, bytes, tick_});
-        spriteBytes_ += bytes;
+        uploading_ = std::move(r);
+        uploadRow_ = 0;
+        return true;
     }
-    if (budget_ > 0 && TextureBytes() > budget_ && tick_ >= nextEvictTick_) EvictSprites();
+    return false;
+}
+
+void SdlCanvas::FinishUpload() {
+    SvgRasterPool::Result r = std::exchange(uploading_, {});
+    SDL_Texture* texture = std::exchange(uploadTexture_, nullptr);
+    SpriteFile& entry = sprites_[r.file];
+    size_t bytes = static_cast<size_t>(r.surface->w) * r.surface->h * 4;
+    SDL_FreeSurface(r.surface);
+    if (!texture) {
+        std::fprintf(stderr, "lumivale: cannot upload %s: %s\n", r.file.c_str(), SDL_GetError());
+        // Forgotten, so a later draw asks for it again.
+        entry.requested.erase(std::remove(entry.requested.begin(), entry.requested.end(), PackBucket(r.w, r.h)),
+                              entry.requested.end());
+        return;
+    }
+    entry.rasters.push_back(Raster{r.w, r.h, texture, bytes, tick_});
+    spriteBytes_ += bytes;
 }
 
 // Least recently used first, the rasters nobody needs: those of files no live object names, and
@@ -435,8 +474,16 @@ void SdlCanvas::EvictSprites() {
     std::sort(victims.begin(), victims.end(), [](const Victim& a, const Victim& b) { return a.lastUsed < b.lastUsed; });
     // A tenth below the budget, so the next few uploads do not start another pass at once.
     size_t target = budget_ - budget_ / 10;
+    // Freeing a texture hands its pages back to the system, which is not free either: a pass that
+    // runs out of time goes on next frame, so no frame pays for a whole room's worth at once.
+    const Uint64 start = SDL_GetPerformanceCounter(), limit = SDL_GetPerformanceFrequency() * EVICT_MS_PER_FRAME / 1000;
+    bool outOfTime = false;
     for (const Victim& v : victims) {
         if (TextureBytes() <= target) break;
+        if (SDL_GetPerformanceCounter() - start > limit) {
+            outOfTime = true;
+            break;
+        }
         auto& rasters = v.entry->rasters;
         auto it = std::find_if(rasters.begin(), rasters.end(), [&](const Raster& r) { return r.texture == v.texture; });
         if (it == rasters.end()) continue;
@@ -446,17 +493,18 @@ void SdlCanvas::EvictSprites() {
         SDL_DestroyTexture(it->texture);
         rasters.erase(it);
     }
-    if (TextureBytes() > budget_) nextEvictTick_ = tick_ + EVICT_RETRY_TICKS;
+    if (outOfTime) nextEvictTick_ = tick_ + 1;
+    else if (TextureBytes() > budget_) nextEvictTick_ = tick_ + EVICT_RETRY_TICKS;
 }
 
 int SdlCanvas::PendingSprites() const {
-    return pool_.Pending();
+    return pool_.Pending() + (uploading_.surface ? 1 : 0);
 }
 
 void SdlCanvas::FinishSprites() {
     uncapped_ = true;  // until the next Draw has rendered every text too
     pool_.WaitIdle();
-    while (pool_.Ready() > 0) PumpUploads(1 << 20);
+    while (pool_.Ready() > 0 || uploading_.surface) PumpUploads(1 << 20);
 }
 
 void SdlCanvas::Draw(const DrawList& list) {

@@ -150,7 +150,9 @@ private:
     void DrawSprite(const SpriteDraw& s);
     void DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color);
     SDL_Texture* Upload(SDL_Surface* surface, size_t* bytes);
-    bool WorkLeft() const;  // whether this frame's main-thread budget has time left
+    bool WorkLeft() const;
+    bool StartUpload();
+    void FinishUpload();  // whether this frame's main-thread budget has time left
     void EvictSprites();
     void DrawText(const TextDraw& t);
     void DrawRect(const RectDraw& r);
@@ -173,6 +175,9 @@ private:
     size_t spriteBytes_ = 0, textBytes_ = 0;
     std::function<std::vector<std::string>()> live_;
     double workBudgetMs_ = 1.0;
+    SvgRasterPool::Result uploading_;         // the raster being copied into uploadTexture_, band by band
+    SDL_Texture* uploadTexture_ = nullptr;
+    int uploadRow_ = 0;
     bool textWaiting_ = false;
     Uint64 workTicks_ = 0;       // performance-counter ticks spent this frame
     int textsThisFrame_ = 0;

@@ -387,17 +387,21 @@ TEST_F(OffscreenRender, PastTheBudgetRastersNobodyUsesGoAndComeBackWithoutAGap) 
     EXPECT_EQ(backend->TextureBytes(), withoutText);
 }
 
-// With the frame's time spent at once, every frame still uploads one raster and renders one text,
-// so the work spreads over frames and ends; FinishSprites still does it all in one go.
+// With the frame's time spent at once, every frame still copies one band of 64 rows of a raster and
+// renders one text, so the work spreads over frames and ends; FinishSprites still does it all in one go.
 TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
     SetWorkBudget(*backend, 1e-9);
     for (int size = 32; size <= 256; size += 32) backend->Prefetch(quads, size, size);
     WaitForRasters(*backend);
     ASSERT_EQ(ReadyRasters(*backend), 8);
-    for (int left = 7; left >= 0; --left) {
+    int frames = 0;
+    for (int pending = backend->PendingSprites(); pending > 0 && frames < 100; ++frames) {
         backend->PumpUploads(100);
-        EXPECT_EQ(ReadyRasters(*backend), left);
+        int now = backend->PendingSprites();
+        EXPECT_GE(now, pending - 1) << "one raster at most per frame";
+        pending = now;
     }
+    EXPECT_EQ(frames, 1 + 1 + 2 + 2 + 3 + 3 + 4 + 4) << "a band of rows per frame: 32..256 rows tall";
 
     const std::vector<DrawCommand> labels = {Text("One", 0, 14), Text("Two", 0, 14), Text("Three", 0, 14)};
     std::vector<DrawCommand> spread = labels;
