@@ -30,6 +30,8 @@ constexpr uint64_t KEEP_TICKS = 240;
 constexpr uint64_t EVICT_RETRY_TICKS = 120;
 // Rows copied into a texture per step: a 1080-pixel-wide band of 64 rows is about a quarter of a megabyte.
 constexpr int UPLOAD_BAND_ROWS = 64;
+// Evicted textures kept for reuse hold at most this share of the budget (a fifth: two screens).
+constexpr size_t SPARE_SHARE_OF_BUDGET = 5;
 constexpr Uint64 EVICT_MS_PER_FRAME = 1;  // main-thread time one eviction pass may take
 constexpr int BUCKET_MAX = 2048;
 constexpr int FONT_PX_MAX = 512;
@@ -318,6 +320,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool ttfReady)
 }
 
 SdlCanvas::~SdlCanvas() {
+    for (const Spare& spare : spares_) SDL_DestroyTexture(spare.texture);
     if (uploadTexture_) SDL_DestroyTexture(uploadTexture_);
     SDL_FreeSurface(uploading_.surface);
     for (auto& [file, entry] : sprites_) {
@@ -419,7 +422,9 @@ bool SdlCanvas::StartUpload() {
             }
             continue;  // failures cost no upload
         }
-        uploadTexture_ = SDL_CreateTexture(renderer_, r.surface->format->format, SDL_TEXTUREACCESS_STATIC, r.surface->w, r.surface->h);
+        uploadTexture_ = TakeSpare(r.surface);
+        if (!uploadTexture_)
+            uploadTexture_ = SDL_CreateTexture(renderer_, r.surface->format->format, SDL_TEXTUREACCESS_STATIC, r.surface->w, r.surface->h);
         if (uploadTexture_) {
             SDL_SetTextureBlendMode(uploadTexture_, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(uploadTexture_, SDL_ScaleModeLinear);
@@ -429,6 +434,31 @@ bool SdlCanvas::StartUpload() {
         return true;
     }
     return false;
+}
+
+// An evicted texture is kept for the next raster of its size (every room's wall is a full screen):
+// making one clears and faults in all its pages on the main thread, refilling one only copies.
+void SdlCanvas::Recycle(SDL_Texture* texture, size_t bytes) {
+    if (spareBytes_ + bytes > budget_ / SPARE_SHARE_OF_BUDGET) {
+        SDL_DestroyTexture(texture);
+        return;
+    }
+    spares_.push_back({texture, bytes});
+    spareBytes_ += bytes;
+}
+
+SDL_Texture* SdlCanvas::TakeSpare(const SDL_Surface* surface) {
+    for (size_t i = 0; i < spares_.size(); ++i) {
+        Uint32 format = 0;
+        int w = 0, h = 0;
+        if (SDL_QueryTexture(spares_[i].texture, &format, nullptr, &w, &h) != 0) continue;
+        if (format != surface->format->format || w != surface->w || h != surface->h) continue;
+        SDL_Texture* texture = spares_[i].texture;
+        spareBytes_ -= spares_[i].bytes;
+        spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(i));
+        return texture;
+    }
+    return nullptr;
 }
 
 void SdlCanvas::FinishUpload() {
@@ -490,7 +520,7 @@ void SdlCanvas::EvictSprites() {
         auto& requested = v.entry->requested;
         requested.erase(std::remove(requested.begin(), requested.end(), PackBucket(it->w, it->h)), requested.end());
         spriteBytes_ -= it->bytes;
-        SDL_DestroyTexture(it->texture);
+        Recycle(it->texture, it->bytes);
         rasters.erase(it);
     }
     if (outOfTime) nextEvictTick_ = tick_ + 1;

@@ -96,7 +96,7 @@ public:
     size_t TextureBudget() const { return budget_; }
     void SetLiveSprites(std::function<std::vector<std::string>()> live) { live_ = std::move(live); }
     // Sprite rasters, stand-ins and text textures, in bytes of pixels.
-    size_t TextureBytes() const { return spriteBytes_ + textBytes_; }
+    size_t TextureBytes() const { return spriteBytes_ + textBytes_ + spareBytes_; }
     // Main-thread time per frame for uploads and text renders, in milliseconds (<= 0: no cap).
     // Each frame still makes some progress; FinishSprites lifts the cap for the next Draw.
     void SetWorkBudget(double ms) { workBudgetMs_ = ms; }
@@ -152,7 +152,9 @@ private:
     SDL_Texture* Upload(SDL_Surface* surface, size_t* bytes);
     bool WorkLeft() const;
     bool StartUpload();
-    void FinishUpload();  // whether this frame's main-thread budget has time left
+    void FinishUpload();
+    void Recycle(SDL_Texture* texture, size_t bytes);
+    SDL_Texture* TakeSpare(const SDL_Surface* surface);  // whether this frame's main-thread budget has time left
     void EvictSprites();
     void DrawText(const TextDraw& t);
     void DrawRect(const RectDraw& r);
@@ -178,6 +180,12 @@ private:
     SvgRasterPool::Result uploading_;         // the raster being copied into uploadTexture_, band by band
     SDL_Texture* uploadTexture_ = nullptr;
     int uploadRow_ = 0;
+    struct Spare {
+        SDL_Texture* texture;
+        size_t bytes;
+    };
+    std::vector<Spare> spares_;  // evicted textures waiting for a raster of their size
+    size_t spareBytes_ = 0;
     bool textWaiting_ = false;
     Uint64 workTicks_ = 0;       // performance-counter ticks spent this frame
     int textsThisFrame_ = 0;
