@@ -35,6 +35,7 @@ constexpr size_t SPARE_SHARE_OF_BUDGET = 5;
 constexpr Uint64 EVICT_MS_PER_FRAME = 1;  // main-thread time one eviction pass may take
 constexpr int BUCKET_MAX = 2048;
 constexpr int FONT_PX_MAX = 512;
+constexpr size_t FONT_CACHE_MAX = 32;  // open faces (kind and pixel size); a screen uses a handful
 // Text textures not drawn for this many frames are dropped; a screen's labels are all drawn each frame.
 constexpr uint64_t TEXT_IDLE_FRAMES = 120;
 constexpr size_t TEXT_CACHE_SOFT_LIMIT = 768;
@@ -328,7 +329,7 @@ SdlCanvas::~SdlCanvas() {
         if (entry.standIn) SDL_DestroyTexture(entry.standIn);
     }
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font.font);
 }
 
 void SdlCanvas::SetPixelScale(float scale) {
@@ -660,7 +661,19 @@ void SdlCanvas::DrawRect(const RectDraw& r) {
 TTF_Font* SdlCanvas::Font(FontKind kind, int px) {
     int key = kind * 4096 + px;
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
+    if (it != fonts_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.font;
+    }
+    // A zoom asks for a label at every size on its way; each size is a face of its own, so the sizes
+    // not used for longest are closed (never one used this frame: a rich text holds two).
+    while (fonts_.size() >= FONT_CACHE_MAX) {
+        auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        if (oldest->second.lastUsed == frame_) break;
+        TTF_CloseFont(oldest->second.font);
+        fonts_.erase(oldest);
+    }
 
     bool cjk = kind == FONT_CJK || kind == FONT_CJK_REGULAR;
     const char* path = cjk                          ? FirstExisting(CJK_FONTS, std::size(CJK_FONTS))
@@ -687,7 +700,7 @@ TTF_Font* SdlCanvas::Font(FontKind kind, int px) {
     }
     // The CJK face has no bold cut; a synthetic one keeps it as legible as the Latin labels.
     if (kind == FONT_CJK) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    fonts_[key] = font;
+    fonts_[key] = {font, frame_};
     return font;
 }
 

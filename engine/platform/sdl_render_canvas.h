@@ -192,7 +192,11 @@ private:
     bool uncapped_ = false;      // the next Draw renders every text (after FinishSprites)
     SvgRasterPool pool_;
     std::unordered_map<std::string, SpriteFile> sprites_;
-    std::map<int, TTF_Font*> fonts_;       // key: kind * 4096 + pixel size
+    struct OpenFont {
+        TTF_Font* font;
+        uint64_t lastUsed;  // frame
+    };
+    std::map<int, OpenFont> fonts_;        // key: kind * 4096 + pixel size
     std::set<std::string> missingFonts_;   // font files already reported
     bool textDisabled_ = false;
     std::unordered_map<std::string, TextTexture> texts_;
