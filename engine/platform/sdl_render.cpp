@@ -402,6 +402,11 @@ void SetGeometrySprites(RenderBackend& backend, bool turned, bool translucent) {
     if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetGeometrySprites(turned, translucent);
 }
 
+int OpenFonts(const RenderBackend& backend) {
+    if (auto* b = dynamic_cast<const SdlBackend*>(&backend)) return b->Canvas().OpenFonts();
+    return 0;
+}
+
 void SetWorkBudget(RenderBackend& backend, double ms) {
     if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetWorkBudget(ms);
 }

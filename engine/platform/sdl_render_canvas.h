@@ -103,6 +103,7 @@ public:
     // The last Draw left a text out (or at a stand-in size) for lack of time: draw again, even if the
     // list has not changed.
     bool TextWaiting() const { return textWaiting_; }
+    int OpenFonts() const { return static_cast<int>(fonts_.size()); }
     // Which sprites go as two textured triangles instead of a (turned) copy; by default the turned
     // ones under the software renderer, where that is the faster way.
     void SetGeometrySprites(bool turned, bool translucent) {

@@ -30,6 +30,9 @@ int RasterThreadsFor(int cores);
 // darken the edges. What a stand-in raster is made of.
 std::vector<uint32_t> ShrinkPixels(const uint32_t* pixels, int w, int h, int pitch, int maxSide, int* outW, int* outH);
 
+// Font faces open now (one per kind and pixel size).
+int OpenFonts(const RenderBackend& backend);
+
 // Draws turned and/or translucent sprites as textured triangles rather than copies.
 void SetGeometrySprites(RenderBackend& backend, bool turned, bool translucent);
 

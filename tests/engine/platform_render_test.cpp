@@ -435,6 +435,18 @@ TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
     EXPECT_EQ(inkedRows(), 3);
 }
 
+// A label zoomed through every size on its way opens a face per size; only the recent ones stay open,
+// and the label still draws at the size it ends on.
+TEST_F(OffscreenRender, AZoomedLabelKeepsOnlyRecentFontSizesOpen) {
+    backend->FinishSprites();  // no time cap: every size renders in its own frame
+    for (int px = 8; px < 108; ++px) Show({Text("Zoom", 0, static_cast<float>(px))});
+    EXPECT_LE(OpenFonts(*backend), 32);
+    EXPECT_GT(OpenFonts(*backend), 0);
+    int inked = 0;
+    for (int x = 0; x < W; ++x) inked += backend->ReadPixel(x, H / 2) != 0x000000FFu;
+    EXPECT_GT(inked, 0);
+}
+
 TEST(RasterThreads, LeaveACoreToTheMainThread) {
     const int cases[][2] = {{1, 1}, {2, 1}, {3, 2}, {4, 3}, {16, 3}};
     for (auto& c : cases) EXPECT_EQ(RasterThreadsFor(c[0]), c[1]) << c[0] << " cores";
