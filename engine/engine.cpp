@@ -53,6 +53,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<RenderBackend> render, std::
 Engine::~Engine() {
     scene_.reset();
     Prefs::Flush();  // the game is over: its saves are on disk before anyone looks
+    TemplateLibrary::Get().CancelPreparing();  // and no room it would have walked into is read
     Scheduler::Get().Clear();
     TweenManager::Get().Clear();
     Audio::SetBackend(nullptr);

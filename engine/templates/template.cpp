@@ -746,7 +746,8 @@ std::optional<Vec2> TemplateCompiler::ReadSvgSize(const std::string& file) {
     in.read(head.data(), head.size());
     head.resize(in.gcount());
     std::smatch m;
-    static const std::regex viewBox(R"(viewBox\s*=\s*["']\s*[-\d.]+[\s,]+[-\d.]+[\s,]+([\d.]+)[\s,]+([\d.]+))");
+    // Never destroyed: the preparing worker may still read a drawing while the process exits.
+    static const std::regex& viewBox = *new std::regex(R"(viewBox\s*=\s*["']\s*[-\d.]+[\s,]+[-\d.]+[\s,]+([\d.]+)[\s,]+([\d.]+))");
     if (!std::regex_search(head, m, viewBox)) return Vec2{1, 1};
     auto number = [](const std::string& text) -> std::optional<float> {
         float v = 0;
@@ -868,6 +869,15 @@ public:
         std::erase_if(jobs_, [&](const Job& j) { return j.path == path; });
     }
 
+    // Drops every job and waits for the one being read, so the worker holds nothing of the caller's.
+    void CancelAll() {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.clear();
+        }
+        Take(true);
+    }
+
     std::deque<Prepared> Take(bool wait) {
         std::unique_lock lock(mutex_);
         if (wait) idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
@@ -967,6 +977,11 @@ void TemplateLibrary::Prepare(const std::string& path) {
 }
 
 void TemplateLibrary::FinishPreparing() { TakePrepared(true); }
+
+void TemplateLibrary::CancelPreparing() {
+    preparing_.clear();
+    if (preparer_ && preparer_->owner() == ::getpid()) preparer_->CancelAll();
+}
 
 void TemplateLibrary::StopPreparing(const std::string& path) {
     if (preparing_.erase(path) && preparer_ && preparer_->owner() == ::getpid()) preparer_->Cancel(path);

@@ -79,6 +79,8 @@ public:
     size_t PreparingCount() const { return preparing_.size(); }
     // Blocks until every template asked for is prepared, then compiles them (tests, start-up).
     void FinishPreparing();
+    // Drops what is being prepared and waits for the worker to be idle (the game is ending).
+    void CancelPreparing();
 
     // Builds the tree under `parent` (a scene root when null). Awake/OnEnable run once it is whole.
     GameObject* Instantiate(const Template& t, Scene& scene, GameObject* parent = nullptr);
