@@ -1,5 +1,7 @@
 #include "engine/platform/sdl_render_canvas.h"
 
+#include <sched.h>
+
 #include "engine/platform/sdl_render_probe.h"
 
 #include <SDL_image.h>
@@ -139,6 +141,16 @@ SDL_Surface* ShrinkSurface(const SDL_Surface* src, int maxSide) {
 }
 
 }  // namespace
+
+// The cores this process may run on (a taskset or a container can allow fewer than the machine has).
+static int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+    return SDL_GetCPUCount();
+}
 
 int RasterThreadsFor(int cores) {
     return std::clamp(cores - 1, 1, 3);
@@ -312,7 +324,7 @@ void KeepLargeBlocksMapped() {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool ttfReady)
     : renderer_(renderer),
       ttfReady_(ttfReady),
-      pool_(RasterThreadsFor(SDL_GetCPUCount()), PreferredFormat(renderer)) {
+      pool_(RasterThreadsFor(UsableCores()), PreferredFormat(renderer)) {
     if (!ttfReady_) textDisabled_ = true;
     KeepLargeBlocksMapped();
     SDL_RendererInfo info;
