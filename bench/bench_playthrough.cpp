@@ -2,7 +2,7 @@
 // hundred rooms by the flow script, headless, timing every frame's main-thread work. What matters on a
 // phone is the worst frame and the tail, not the mean, so those are the counters. Run it pinned to two
 // cores (`taskset -c 0,1 build/bench_playthrough`) to see a phone-class machine; set
-// LUMI_FRAME_TRACE=FILE to get every frame as "frame,room,wall us,cpu us".
+// LUMI_FRAME_TRACE=FILE to get every frame as "frame,room,wall us,cpu us,templates read on the spot".
 // The argument is the pace: 1 plays at a phone's 60 frames a second (what a player feels, and the
 // time the workers get to rasterise and compile ahead; about ten minutes), 4 four times as fast, 0 as
 // fast as the frames go (a stress: background work piles up behind the main thread).
@@ -21,6 +21,7 @@
 
 #include "app/driver.h"
 #include "engine/engine.h"
+#include "engine/templates/template.h"
 #include "engine/time/time.h"
 #include "game/core/GameManager.h"
 #include "game/game_setup.h"
@@ -32,6 +33,7 @@ struct FrameSample {
     int room;
     double us;     // wall clock: what the player sees, preemption by anything else on the machine included
     double cpuUs;  // the main thread's own CPU time: the game's work alone
+    int readHere;  // templates the frame read from disk itself, none of it read ahead
 };
 
 double ThreadCpuUs() {
@@ -60,10 +62,11 @@ std::vector<FrameSample> PlayEveryRoom(benchmark::State& state, int speedUp) {
     driver.stepFrame = [&](Engine& e) {
         auto t0 = Clock::now();
         double c0 = ThreadCpuUs();
+        size_t read0 = TemplateLibrary::Get().CompiledOnTheSpot();
         e.Frame(Time::kFixedStep);
         double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
         int room = GameManager::Instance ? GameManager::Instance->GetActiveRoomId() : -1;
-        frames.push_back({room, us, ThreadCpuUs() - c0});
+        frames.push_back({room, us, ThreadCpuUs() - c0, static_cast<int>(TemplateLibrary::Get().CompiledOnTheSpot() - read0)});
         next += period;
         if (speedUp > 0) std::this_thread::sleep_until(next);
     };
@@ -80,7 +83,7 @@ void BM_PlayEveryRoomFrameTimes(benchmark::State& state) {
 
     if (const char* trace = std::getenv("LUMI_FRAME_TRACE")) {
         std::ofstream out(trace);
-        for (size_t i = 0; i < frames.size(); ++i) out << i << ',' << frames[i].room << ',' << frames[i].us << ',' << frames[i].cpuUs << '\n';
+        for (size_t i = 0; i < frames.size(); ++i) out << i << ',' << frames[i].room << ',' << frames[i].us << ',' << frames[i].cpuUs << ',' << frames[i].readHere << '\n';
     }
     auto report = [&](const char* prefix, double FrameSample::*field) {
         std::vector<size_t> order(frames.size());
@@ -103,6 +106,9 @@ void BM_PlayEveryRoomFrameTimes(benchmark::State& state) {
         std::fprintf(stderr, "\n");
     };
     state.counters["frames"] = static_cast<double>(frames.size());
+    int readHere = 0;
+    for (const FrameSample& f : frames) readHere += f.readHere;
+    state.counters["read_on_the_spot"] = readHere;
     report("", &FrameSample::us);
     report("cpu_", &FrameSample::cpuUs);
 }

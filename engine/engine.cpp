@@ -62,15 +62,21 @@ Engine::~Engine() {
     if (current == this) current = nullptr;
 }
 
-void Engine::RegisterScene(int index, std::string templatePath) { scenes_[index] = std::move(templatePath); }
+void Engine::RegisterScene(int index, std::string templatePath, std::vector<std::string> startsWith) {
+    scenes_[index] = {std::move(templatePath), std::move(startsWith)};
+}
 
 void Engine::LoadScene(int index) { pendingScene_ = index; }
 
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(int index) {
     sceneLoad_ = std::make_shared<SceneLoad>();
     sceneLoad_->index = index;
-    // Compiling the template is the load; it runs on a later frame and reports progress to 0.9 first.
-    TemplateLibrary::Get().LoadAsync(scenes_.count(index) ? scenes_[index] : "");
+    // Compiling the template is the load: read on the worker, compiled on the next frame. What the scene
+    // builds as it starts is read meanwhile and compiled on the frame after (see Frame).
+    auto it = scenes_.find(index);
+    sceneRequest_ = TemplateLibrary::Get().LoadAsync(it != scenes_.end() ? it->second.path : "");
+    if (it != scenes_.end())
+        for (const std::string& path : it->second.startsWith) TemplateLibrary::Get().Prepare(path);
     return sceneLoad_;
 }
 
@@ -85,14 +91,14 @@ void Engine::SwitchScene(int index) {
         LogError("no scene with build index " + std::to_string(index));
         return;
     }
-    auto next = std::make_unique<Scene>(it->second);
+    auto next = std::make_unique<Scene>(it->second.path);
     for (auto& ref : keepAlive_)
         if (GameObject* o = ref.Get())
             if (auto owned = scene_->Release(o)) next->Adopt(std::move(owned));
     scene_ = std::move(next);  // the old scene's objects get OnDestroy as it goes
     sceneIndex_ = index;
     EventLog::Get().Record("scene", {{"index", index}});
-    TemplateLibrary::Get().Instantiate(it->second, *scene_);
+    TemplateLibrary::Get().Instantiate(it->second.path, *scene_);
 }
 
 std::string Engine::UrlRefusal(const std::string& url) {
@@ -175,8 +181,12 @@ void Engine::Frame(float dt) {
     TemplateLibrary::Get().Poll();
     Prefs::Poll();  // how the saves written meanwhile went
     if (sceneLoad_ && !sceneLoad_->done) {
+        // The bar moves every frame; the load ends once the template is in, and the templates the scene
+        // starts with are taken (compiled from what the worker read) on that same frame, not the next.
         sceneLoad_->progress = std::min(0.9f, sceneLoad_->progress + 0.3f);
-        if (sceneLoad_->progress >= 0.9f) {
+        if (sceneLoad_->progress >= 0.9f && sceneRequest_->done) {
+            if (auto it = scenes_.find(sceneLoad_->index); it != scenes_.end())
+                for (const std::string& path : it->second.startsWith) TemplateLibrary::Get().Load(path);
             sceneLoad_->progress = 1;
             sceneLoad_->done = true;
             pendingScene_ = sceneLoad_->index;

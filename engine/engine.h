@@ -26,6 +26,8 @@ struct EngineConfig {
     int uploadsPerFrame = 3;         // sprite textures moved to the GPU per frame
 };
 
+struct LoadRequest;
+
 struct SceneLoad {
     int index = 0;
     float progress = 0;
@@ -44,8 +46,10 @@ public:
     RenderBackend* render() { return render_.get(); }
     const EngineConfig& config() const { return config_; }
 
-    // Scenes by build index, each built from a template.
-    void RegisterScene(int index, std::string templatePath);
+    // Scenes by build index, each built from a template. `startsWith` names the templates the scene
+    // builds as it starts: an asynchronous load has them compiled before the switch, so the scene's first
+    // frame only builds objects.
+    void RegisterScene(int index, std::string templatePath, std::vector<std::string> startsWith = {});
     void LoadScene(int index);  // at the start of the next frame
     std::shared_ptr<SceneLoad> LoadSceneAsync(int index);
     int sceneIndex() const { return sceneIndex_; }
@@ -85,10 +89,15 @@ private:
     // The world camera stands back far enough that the parked room reads as a room through the doorway
     // and a switch shows little empty space, yet the room being left still rushes past.
     Camera world_{false, 10, -30}, ui_{true};
-    std::map<int, std::string> scenes_;
+    struct SceneEntry {
+        std::string path;
+        std::vector<std::string> startsWith;
+    };
+    std::map<int, SceneEntry> scenes_;
     int sceneIndex_ = -1;
     int pendingScene_ = -1;
     std::shared_ptr<SceneLoad> sceneLoad_;
+    std::shared_ptr<LoadRequest> sceneRequest_;  // the scene template's compile, behind sceneLoad_
     std::vector<Ref<GameObject>> keepAlive_;
     PlatformInput injected_;
     DrawList drawList_;

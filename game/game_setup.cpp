@@ -158,7 +158,9 @@ void SetupGame(Engine& engine) {
     RegisterProbes();
     RegisterAdsProbes();
     engine.RegisterScene(0, "scenes/Start");
-    engine.RegisterScene(1, "scenes/Game");
+    // What the game scene builds on its first frames (the menu and its level buttons, the progress
+    // notice, the banner) is compiled while the first screen shows.
+    engine.RegisterScene(1, "scenes/Game", {"MenuRoom", "RoomButton", "UI/ProgressNotice", "HouseAds/Banner"});
     engine.LoadScene(0);
 }
 

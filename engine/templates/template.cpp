@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/particles.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/time/time.h"
 
 namespace fs = std::filesystem;
 
@@ -787,8 +789,10 @@ std::shared_ptr<const Template> TemplateLibrary::CompileJson(const std::string& 
 
 std::shared_ptr<const Template> TemplateLibrary::Load(const std::string& path, std::string* error) {
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
-    // Needed now, before the worker is done with it: compiled here, and the worker's copy dropped.
-    StopPreparing(path);
+    // Needed now and on its way: read already, or being read (the rest of that read is shorter than
+    // reading it again), it compiles from memory; only queued, it is compiled here and the job dropped.
+    if (TakeReadAhead(path)) return cache_[path];
+    ++onTheSpot_;
     std::string why;
     auto t = Compile(path, why);
     if (!t) {
@@ -803,18 +807,23 @@ std::shared_ptr<const Template> TemplateLibrary::Load(const std::string& path, s
 std::shared_ptr<LoadRequest> TemplateLibrary::LoadAsync(const std::string& path) {
     auto r = std::make_shared<LoadRequest>();
     r->path = path;
+    r->frame = Time::frameCount;
+    Prepare(path);  // read on the worker meanwhile
     pending_.push_back(r);
     return r;
 }
 
 void TemplateLibrary::Poll() {
-    TakePrepared(false);
-    // A request started this frame compiles on the next one and reports done on the one after,
-    // so callers always see at least one frame of progress.
+    auto start = std::chrono::steady_clock::now();
+    // A request compiles on the frame after the one that made it (the worker has had a frame to read
+    // it, and Load waits for the rest of that read) and reports done on the one after, so callers see
+    // the same frames whatever the worker's pace: a scripted run stays the same run.
     auto list = pending_;
     pending_.clear();
     for (auto& r : list) {
-        if (r->progress < 0.9f) {
+        if (r->frame == Time::frameCount) {
+            pending_.push_back(r);
+        } else if (r->progress < 0.9f) {
             std::string why;
             r->result = Load(r->path, &why);
             r->error = why;
@@ -824,6 +833,10 @@ void TemplateLibrary::Poll() {
             r->progress = 1;
             r->done = true;
         }
+    }
+    // Templates read ahead compile in what is left of a millisecond; the rest wait for later frames.
+    constexpr auto kCompileBudget = std::chrono::milliseconds(1);
+    while (OwnPreparer() && std::chrono::steady_clock::now() - start < kCompileBudget && CompileReady(nullptr)) {
     }
 }
 
@@ -884,6 +897,14 @@ public:
         return std::exchange(done_, {});
     }
 
+    void WaitIfReading(const std::string& path) {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return !busy_ || reading_ != path; });
+    }
+
+    // What the worker has handed back and the main thread has not compiled yet; main thread only.
+    std::deque<Prepared> ready;
+
 private:
     struct Job {
         std::string root, path;
@@ -902,12 +923,13 @@ private:
             Job job = std::move(jobs_.front());
             jobs_.pop_front();
             busy_ = true;
+            reading_ = job.path;
             lock.unlock();
             Prepared p = Read(job);
             lock.lock();
             busy_ = false;
             done_.push_back(std::move(p));
-            if (jobs_.empty()) idle_.notify_all();
+            idle_.notify_all();
         }
     }
 
@@ -956,6 +978,7 @@ private:
     std::condition_variable wake_, idle_;
     std::deque<Job> jobs_;
     std::deque<Prepared> done_;
+    std::string reading_;  // the job being read while busy_
     bool busy_ = false, stop_ = false;
     std::thread thread_;  // last: starts once everything above exists
 };
@@ -967,39 +990,66 @@ TemplateLibrary::~TemplateLibrary() {
     if (preparer_ && preparer_->owner() != ::getpid()) (void)preparer_.release();
 }
 
+bool TemplateLibrary::OwnPreparer() const { return preparer_ && preparer_->owner() == ::getpid(); }
+
 void TemplateLibrary::Prepare(const std::string& path) {
     if (path.empty() || cache_.count(path) || !preparing_.insert(path).second) return;
-    if (!preparer_ || preparer_->owner() != ::getpid()) {
+    if (!OwnPreparer()) {
         if (preparer_) (void)preparer_.release();
         preparer_ = std::make_unique<TemplatePreparer>();
     }
     preparer_->Queue(root_, path, generation_);
 }
 
-void TemplateLibrary::FinishPreparing() { TakePrepared(true); }
+void TemplateLibrary::WaitForReads() {
+    if (!OwnPreparer()) return;
+    for (TemplatePreparer::Prepared& p : preparer_->Take(true)) preparer_->ready.push_back(std::move(p));
+}
+
+void TemplateLibrary::FinishPreparing() {
+    WaitForReads();
+    while (OwnPreparer() && CompileReady(nullptr)) {
+    }
+}
 
 void TemplateLibrary::CancelPreparing() {
     preparing_.clear();
-    if (preparer_ && preparer_->owner() == ::getpid()) preparer_->CancelAll();
+    if (!OwnPreparer()) return;
+    preparer_->CancelAll();
+    preparer_->ready.clear();
 }
 
 void TemplateLibrary::StopPreparing(const std::string& path) {
-    if (preparing_.erase(path) && preparer_ && preparer_->owner() == ::getpid()) preparer_->Cancel(path);
+    if (preparing_.erase(path) && OwnPreparer()) preparer_->Cancel(path);
 }
 
-void TemplateLibrary::TakePrepared(bool wait) {
-    if (!preparer_ || preparer_->owner() != ::getpid()) return;
-    for (TemplatePreparer::Prepared& p : preparer_->Take(wait)) {
-        if (p.generation != generation_) continue;
-        preparing_.erase(p.path);
-        if (!p.ok || cache_.count(p.path)) continue;
-        for (auto& [key, file] : p.sprites) spriteCache_.try_emplace(key, std::move(file));
-        for (auto& [file, size] : p.sizes) svgSizes_.try_emplace(file, size);
-        for (auto& [path, json] : p.files) rawCache_.try_emplace(path, std::move(json));
-        std::string why;
-        if (auto t = CompileJson(p.path, p.json, why)) cache_[p.path] = std::move(t);
-        // A failure is left for the Load that needs this template: it reports it in full.
-    }
+bool TemplateLibrary::TakeReadAhead(const std::string& path) {
+    if (!preparing_.count(path) || !OwnPreparer()) return false;
+    preparer_->WaitIfReading(path);
+    CompileReady(&path);
+    if (cache_.count(path)) return true;
+    StopPreparing(path);
+    return false;
+}
+
+bool TemplateLibrary::CompileReady(const std::string* path) {
+    std::deque<TemplatePreparer::Prepared>& ready = preparer_->ready;
+    for (TemplatePreparer::Prepared& p : preparer_->Take(false)) ready.push_back(std::move(p));
+    auto it = path ? std::find_if(ready.begin(), ready.end(), [&](const auto& p) { return p.path == *path; })
+                   : ready.begin();
+    if (it == ready.end()) return false;
+    TemplatePreparer::Prepared p = std::move(*it);
+    ready.erase(it);
+    if (p.generation != generation_) return true;
+    preparing_.erase(p.path);
+    if (!p.ok || cache_.count(p.path)) return true;
+    for (auto& [key, file] : p.sprites) spriteCache_.try_emplace(key, std::move(file));
+    for (auto& [file, size] : p.sizes) svgSizes_.try_emplace(file, size);
+    for (auto& [other, json] : p.files) rawCache_.try_emplace(other, std::move(json));
+    std::string why;
+    if (auto t = CompileJson(p.path, p.json, why)) cache_[p.path] = std::move(t);
+    // A failure is left for the Load that needs this template: it reports it in full.
+    return true;
 }
 
 // ---- instantiating ----

@@ -51,6 +51,7 @@ struct LoadRequest {
     std::string path;
     bool done = false;
     float progress = 0;
+    long frame = 0;  // the frame that asked
     std::shared_ptr<const Template> result;  // null when loading failed (error holds why)
     std::string error;
 };
@@ -77,8 +78,12 @@ public:
     bool IsCompiled(const std::string& path) const { return cache_.count(path) != 0; }
     // Templates asked for by Prepare and not yet compiled.
     size_t PreparingCount() const { return preparing_.size(); }
+    // Templates Load had to read from disk itself, none of it read ahead: what frames paid in files.
+    size_t CompiledOnTheSpot() const { return onTheSpot_; }
     // Blocks until every template asked for is prepared, then compiles them (tests, start-up).
     void FinishPreparing();
+    // Blocks until the worker has read everything asked for, leaving the compiling to the frames (tests).
+    void WaitForReads();
     // Drops what is being prepared and waits for the worker to be idle (the game is ending).
     void CancelPreparing();
 
@@ -110,7 +115,12 @@ public:
 private:
     std::shared_ptr<const Template> Compile(const std::string& path, std::string& error);
     std::shared_ptr<const Template> CompileJson(const std::string& path, const Json& j, std::string& error);
-    void TakePrepared(bool wait);
+    // Compiles one template the worker has read (`path`, or the first in line); false when none is.
+    bool CompileReady(const std::string* path);
+    bool OwnPreparer() const;
+    // Compiles `path` from what the worker read, waiting for the rest of a read under way; true when it
+    // is in the cache. A job still queued is dropped (the caller reads it now).
+    bool TakeReadAhead(const std::string& path);
     void StopPreparing(const std::string& path);
     bool ReadJson(const std::string& path, Json& out, std::string& error, int depth = 0);
 
@@ -124,6 +134,7 @@ private:
     std::map<std::string, std::shared_ptr<const void>> animatorCache_;
     std::unique_ptr<class TemplatePreparer> preparer_;  // started by the first Prepare
     std::set<std::string> preparing_;
+    size_t onTheSpot_ = 0;
     uint64_t generation_ = 0;  // a new root or a cleared cache: what is on its way is stale
     friend class TemplateCompiler;
     friend class TemplatePreparer;

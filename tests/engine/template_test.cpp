@@ -287,6 +287,35 @@ TEST_F(Templates, LoadAsyncCompletesOnALaterFrame) {
     EXPECT_NE(bad->error.find("TplProbe.count"), std::string::npos) << bad->error;
 }
 
+// A scene loaded in the background arrives on the frames it always did, its template and the ones it
+// starts with compiled from what the worker read: no frame reads a file. A scene that cannot be built
+// still ends its load, its error logged.
+TEST_F(Templates, ASceneLoadReadsItsTemplatesAheadAndKeepsItsFrames) {
+    lib().ClearCache();
+    engine.RegisterScene(5, "scenes/Plain", {"Nested", "Good"});
+    engine.RegisterScene(6, "Broken/UnknownField");
+    for (int index : {5, 6}) {
+        size_t read = lib().CompiledOnTheSpot();
+        auto load = engine.LoadSceneAsync(index);
+        lib().WaitForReads();  // a phone's frames leave the worker this time; these come back to back
+        std::vector<float> progress;
+        while (!load->done && progress.size() < 10) {
+            engine.Frame(Time::kFixedStep);
+            progress.push_back(load->progress);
+        }
+        EXPECT_EQ(progress, (std::vector<float>{0.3f, 0.6f, 1.0f})) << index;
+        engine.Frame(Time::kFixedStep);
+        EXPECT_EQ(engine.sceneIndex(), index);
+        if (index == 5) {
+            EXPECT_EQ(lib().CompiledOnTheSpot(), read);
+            for (const char* path : {"scenes/Plain", "Nested", "Good"}) EXPECT_TRUE(lib().IsCompiled(path)) << path;
+            EXPECT_TRUE(scene().FindByName("Door"));
+        } else {
+            EXPECT_FALSE(lib().IsCompiled("Broken/UnknownField"));
+        }
+    }
+}
+
 // A template prepared ahead is compiled by a later frame from what the worker read: once it is in, the
 // files can be gone and instantiating it still builds the whole tree, drawings sized. A broken one is
 // left for Load to report in full; one prepared under another root is dropped.

@@ -135,6 +135,34 @@ TEST_F(GameFlow, ContinueWithNothingStoredLoadsRoomOneAndASecondTapIsIgnored) {
     EXPECT_FALSE(gm().menuRoom->activeSelf());
 }
 
+// Every template the game builds from its first screen into room 2 was read ahead on the worker (given
+// the time a phone's frames leave it), bar the first screen itself: no frame read one from disk.
+TEST_F(GameFlow, FromTheFirstScreenIntoRoomTwoNoFrameReadsATemplate) {
+    TemplateLibrary& lib = TemplateLibrary::Get();
+    lib.ClearCache();
+    size_t read = lib.CompiledOnTheSpot();
+    auto run = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+            engine_->Frame(Time::kFixedStep);
+            lib.WaitForReads();
+        }
+    };
+    GDPR::RememberConsent();
+    HouseAds::SetReady(AD_INTERSTITIAL, false);
+    SetupGame(*engine_);
+    run(1.2f);
+    ASSERT_NE(GameManager::Instance, nullptr);
+    EXPECT_EQ(lib.CompiledOnTheSpot() - read, 1u) << "only the first screen";
+    gm().menuRoom->Find("MainMenu/Continue")->GetComponent<MenuContinueButton>()->Click();
+    run(1.2f);
+    ASSERT_EQ(gm().GetActiveRoomId(), 1);
+    SolveRoom(gm().GetActiveRoom()->GetComponent<RoomController>(), 1);
+    gm().GoToNextRoom();
+    run(1.2f);
+    ASSERT_EQ(gm().GetActiveRoomId(), 2);
+    EXPECT_EQ(lib.CompiledOnTheSpot() - read, 1u);
+}
+
 TEST_F(GameFlow, ContinueThatLoadsNoRoomLeavesTheMenuUsable) {
     Launch();
     auto* menu = gm().menuRoom->GetComponent<MenuController>();
