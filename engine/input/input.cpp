@@ -155,7 +155,7 @@ void Input::Dispatch(const Camera& world, const Camera& ui) {
             presses_[t.fingerId] = press;
             GameObject* target = press.target.Get();
             if (!target) continue;
-            PointerEvent e{t.fingerId, t.position, t.position, {0, 0}, hit.point, target};
+            PointerEvent e{t.fingerId, t.position, t.position, {0, 0}, hit.point, hit.point, target};
             if (auto* item = target->GetComponent<Clickable>(); item && item->isActiveAndEnabled()) {
                 item->fingerId_ = t.fingerId;
                 item->touchPosition_ = t.position;
@@ -175,7 +175,8 @@ void Input::Dispatch(const Camera& world, const Camera& ui) {
         }
         if (auto* item = target->GetComponent<Clickable>(); item && item->fingerId_ == t.fingerId)
             item->touchPosition_ = t.position;
-        PointerEvent e{t.fingerId, t.position, press.start, t.position - press.last, planePoint(target, t.position), target};
+        PointerEvent e{t.fingerId, t.position, press.start, t.position - press.last, planePoint(target, t.position),
+                       planePoint(target, press.start), target};
         press.last = t.position;
         if (t.phase == TouchPhase::Moved) {
             if (!press.dragging && (t.position - press.start).Length() >= kDragThresholdPixels) {

@@ -40,6 +40,8 @@ struct PointerEvent {
     Vec2 pressPosition;    // screen, where the finger went down
     Vec2 delta;            // screen, since the previous event
     Vec3 worldPosition;    // on the receiving object's plane
+    Vec3 pressWorldPosition;  // where the finger went down, on the same plane: a drag begins only a few
+                              // pixels later, and that travel belongs to the drag
     GameObject* target = nullptr;
 };
 

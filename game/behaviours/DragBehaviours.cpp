@@ -12,15 +12,6 @@ namespace lumi {
 
 namespace {
 constexpr float kStillDistance = 0.05f;  // world units: closer than this counts as not moved
-
-// Where the press of this drag began, on the object's plane: a drag only begins once the finger has
-// travelled a few pixels, and that travel belongs to the drag.
-Vec3 PressPoint(const PointerEvent& e, const GameObject* o) {
-    Engine* engine = Engine::Current();
-    if (!engine) return e.worldPosition;
-    const Camera& cam = engine->worldCamera();
-    return cam.ScreenToWorldPoint({e.pressPosition.x, e.pressPosition.y, o->transform().position().z - cam.z()});
-}
 }  // namespace
 
 void DragBehaviours::Describe(TypeInfo<DragBehaviours>& t) {
@@ -117,7 +108,7 @@ void FreeDragBehaviours::OnPointerDown(const PointerEvent& e) {
 void FreeDragBehaviours::OnBeginDrag(const PointerEvent& e) {
     if (isComplete) return;
     onBeginDrag.Execute();
-    touchPosition = PressPoint(e, gameObject());
+    touchPosition = e.pressWorldPosition;
     initialPosition = Current();
     PlayGameClip(&GameManager::sndClick);
 }

@@ -29,7 +29,9 @@ void SlideBehaviours::OnPointerUp(const PointerEvent& e) {
     if (onPointerUp.GetCount() > 0) onPointerUp.Execute();
     Vec2 swipe{e.worldPosition.x - startPos.x, e.worldPosition.y - startPos.y};
     float length = swipe.Length();
-    if (length <= 0.2f) {
+    // A finger's release lands on whole pixels and the camera's conversion rounds: a release meant at
+    // the tap distance, or a swipe meant along a boundary, must not tip over by a rounding error.
+    if (length <= kTapDistance + kTapDistanceTolerance) {
         onClick.Execute();
         return;
     }
@@ -39,11 +41,13 @@ void SlideBehaviours::OnPointerUp(const PointerEvent& e) {
 
 void SlideBehaviours::MoveItem(float angle) {
     PlayGameClip(&GameManager::sndClick);
-    if (angle >= 45 && angle < 135) {
+    // A boundary belongs to the direction counter-clockwise of it (45 is up), within the tolerance.
+    auto from = [angle](float boundary) { return angle >= boundary - kAngleTolerance; };
+    if (from(45) && !from(135)) {
         if (!isTopSlideBlock) onTopSlide.Execute();
-    } else if (angle >= 135 && angle < 225) {
+    } else if (from(135) && !from(225)) {
         if (!isLeftSlideBlock) onLeftSlide.Execute();
-    } else if (angle >= 225 && angle < 315) {
+    } else if (from(225) && !from(315)) {
         if (!isDownSlideBlock) onDownSlide.Execute();
     } else if (!isRightSlideBlock) {
         onRightSlide.Execute();
@@ -67,9 +71,9 @@ void RotateBehaviour::Start() {
     currentAngle = z > 180 ? z - 360 : z;
 }
 
-bool RotateBehaviour::PointerAngle(const PointerEvent& e, float& out) {
+bool RotateBehaviour::PointerAngle(Vec3 world, float& out) {
     Vec3 centre = transform().position();
-    pos = {e.worldPosition.x, e.worldPosition.y};
+    pos = {world.x, world.y};
     Vec2 to{pos.x - centre.x, pos.y - centre.y};
     float length = to.Length();
     if (length < 1e-5f) return false;
@@ -80,10 +84,14 @@ bool RotateBehaviour::PointerAngle(const PointerEvent& e, float& out) {
 }
 
 void RotateBehaviour::OnBeginDrag(const PointerEvent& e) {
-    if (deactivated_ || isPressed) return;
+    if (deactivated_) return;
+    // The turn counts from where the finger went down: the drag begins a few pixels later, and the
+    // movement event that follows carries that travel. A grab while the start shake still runs is no
+    // new start (no sound, no shake), but it turns the dial on from where it stands.
+    if (!PointerAngle(e.pressWorldPosition, angle)) PointerAngle(e.worldPosition, angle);
+    if (isPressed) return;
     onBeginRotating.Execute();
     PlayGameClip(&GameManager::sndClick);
-    PointerAngle(e, angle);
     if (!isShakeOnStart) return;
     isPressed = true;
     Ref<RotateBehaviour> self(this);
@@ -102,7 +110,7 @@ float RotateBehaviour::SnappedAngle(float current, float step) {
 
 void RotateBehaviour::OnDrag(const PointerEvent& e) {
     if (deactivated_) return;
-    if (!PointerAngle(e, a)) return;
+    if (!PointerAngle(e.worldPosition, a)) return;
     float d = a - angle;
     // Across the bottom the measured angle wraps from 180 to -180: that jump is no turn.
     if (std::fabs(d) >= 90) d = 0;

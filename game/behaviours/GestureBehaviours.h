@@ -16,6 +16,9 @@ namespace lumi {
 
 class SlideBehaviours : public Component, public PointerHandler {
 public:
+    static constexpr float kTapDistance = 0.2f;             // world units: a release this close is a tap
+    static constexpr float kTapDistanceTolerance = 1e-3f;   // about a tenth of a pixel
+    static constexpr float kAngleTolerance = 0.01f;         // degrees
     EngineEvent onLeftSlide, onTopSlide, onRightSlide, onDownSlide, onClick, onPointerDown, onPointerUp;
     bool isLeftSlideBlock = false, isTopSlideBlock = false, isRightSlideBlock = false, isDownSlideBlock = false;
     Vec2 startPos;
@@ -64,7 +67,7 @@ protected:
 private:
     // The pointer's angle at the centre from straight up, counter-clockwise positive (-180..180);
     // false when the pointer is on the centre, where no angle exists.
-    bool PointerAngle(const PointerEvent& e, float& out);
+    bool PointerAngle(Vec3 world, float& out);
     void Turn(float d);
     bool deactivated_ = false;
 };

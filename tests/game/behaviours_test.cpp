@@ -231,6 +231,30 @@ TEST_F(BehaviourScene, AShortReleaseIsATapAndALongerOneASwipe) {
     EXPECT_EQ(last, "down");
 }
 
+// Real touches: the finger's path goes through the camera's conversion, and the stated boundaries still
+// hold there (exactly 0.2 units is a tap, exactly 45 degrees is up).
+TEST_F(BehaviourScene, ThroughRealTouchesTheTapDistanceAndTheDiagonalsHold) {
+    auto* slide = Make<SlideBehaviours>({0.37f, -0.61f, 0}, {4, 4});
+    std::string last;
+    slide->onClick += [&] { last = "click"; };
+    slide->onLeftSlide += [&] { last = "left"; };
+    slide->onTopSlide += [&] { last = "top"; };
+    slide->onRightSlide += [&] { last = "right"; };
+    slide->onDownSlide += [&] { last = "down"; };
+    const float d = 0.2f / std::sqrt(2.0f);
+    struct Case {
+        Vec2 by;  // world units
+        const char* direction;
+    } cases[] = {{{0.2f, 0}, "click"},     {{0, -0.2f}, "click"},    {{-d, d}, "click"},       {{0.21f, 0}, "right"},
+                 {{0.7f, 0.7f}, "top"},    {{-0.7f, 0.7f}, "left"},  {{-0.7f, -0.7f}, "down"}, {{0.7f, -0.7f}, "right"},
+                 {{0.31f, 0.31f}, "top"},  {{-0.9f, -0.9f}, "down"}};
+    for (const Case& c : cases) {
+        last.clear();
+        Stroke(slide->gameObject(), By(c.by.x, c.by.y), 7);
+        EXPECT_EQ(last, c.direction) << c.by.x << ", " << c.by.y;
+    }
+}
+
 // ---- RotateBehaviour ----
 
 class RotateScene : public BehaviourScene {
@@ -245,14 +269,14 @@ protected:
         return dial;
     }
     // The finger on a circle of radius 1 around the dial, from one angle to another (degrees from
-    // straight up, counter-clockwise), in 5-degree steps; it stays down. It goes down a little inside
-    // the circle, so that the drag has begun before the finger turns.
-    Vec2 Arc(float from, float to) {
+    // straight up, counter-clockwise), in 5-degree steps; it stays down. It goes down at `grab` (a
+    // little inside the circle unless told), so that the drag has begun before the finger turns.
+    Vec2 Arc(float from, float to, float grab = 0.7f) {
         auto at = [&](float deg, float radius = 1) {
             float r = deg * kPi / 180;
             return Pixel({-radius * std::sin(r), radius * std::cos(r), 0});
         };
-        Touch(at(from, 0.7f), true);
+        Touch(at(from, grab), true);
         Touch(at(from), true);
         float step = to > from ? 5.0f : -5.0f;
         for (float d = from + step; step > 0 ? d <= to : d >= to; d += step) Touch(at(d), true);
@@ -271,6 +295,26 @@ TEST_F(RotateScene, PastItsLimitTheAngleStopsThereAndTheDialKeepsItsLastDrawnAng
     Touch(Arc(90, 60), false);  // back: it turns at once from the limit
     EXPECT_NEAR(dial->CurrentAngle(), 15, 0.5f);
     EXPECT_NEAR(Z(dial), 15, 0.5f);
+}
+
+// A finger that goes down on the circle and turns: the drag threshold's first pixels count too. A
+// second grab while the first one's start shake still runs turns on from where the dial stands.
+TEST_F(RotateScene, AGrabTurnsFromWhereTheFingerWentDownAndAQuickSecondGrabGoesOn) {
+    auto* dial = MakeDial();
+    dial->isShakeOnStart = true;
+    int begins = 0;
+    Count(dial->onBeginRotating, begins);
+    Touch(Arc(0, 40, 1), false);
+    EXPECT_NEAR(dial->CurrentAngle(), 40, 0.5f);
+    EXPECT_TRUE(dial->isPressed) << "the start shake should still run";
+    Touch(Arc(0, 30, 1), false);
+    EXPECT_NEAR(dial->CurrentAngle(), 70, 0.5f);
+    EXPECT_NEAR(Z(dial), 70, 0.5f);
+    EXPECT_EQ(begins, 1) << "a grab during the shake is no new start";
+    Frames(30);
+    Touch(Arc(0, -20, 1), false);
+    EXPECT_NEAR(dial->CurrentAngle(), 50, 0.5f);
+    EXPECT_EQ(begins, 2);
 }
 
 TEST_F(RotateScene, AClockwiseDialIgnoresTheOtherWayAndTurnsOnFromWhereItIs) {
