@@ -151,9 +151,15 @@ void Engine::Frame(float dt) {
     raw.screenshot = raw.screenshot || injected_.screenshot;
     raw.shake = raw.shake || injected_.shake;
     raw.quit = raw.quit || injected_.quit;
+    if (injected_.wheel != 0) {
+        raw.wheel += injected_.wheel;
+        raw.wheelX = injected_.wheelX;
+        raw.wheelY = injected_.wheelY;
+    }
     injected_.touches.erase(std::remove_if(injected_.touches.begin(), injected_.touches.end(), [](const RawTouch& t) { return !t.down; }),
                             injected_.touches.end());
     injected_.back = injected_.shake = injected_.screenshot = false;
+    injected_.wheel = 0;
     if (raw.quit) quit_ = true;
     // Tilt moves things in Update without a touch; a changing reading keeps the frames coming.
     constexpr float kTiltNoise = 0.02f;

@@ -56,6 +56,7 @@ void Input::Reset() {
     presses_.clear();
     tapsToEnd_.clear();
     pointerDown_ = false;
+    wheel_ = 0;
     accelOverride_ = false;
     acceleration_ = {0, 0, -1};
     pressesEnabled_ = true;
@@ -113,6 +114,8 @@ void Input::Feed(const PlatformInput& raw, int screenHeight) {
     if (shake_) acceleration_ = acceleration_ * kShakeJolt;
     back_ = raw.back;
     screenshot_ = raw.screenshot;
+    wheel_ = raw.wheel;
+    wheelPosition_ = {raw.wheelX, screenHeight - raw.wheelY};
 }
 
 void Input::RaiseBindings(const std::vector<Clickable::Binding>& bindings) {

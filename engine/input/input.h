@@ -107,6 +107,9 @@ public:
     bool shakeThisFrame() const { return shake_; }
     bool backPressed() const { return back_; }
     bool screenshotPressed() const { return screenshot_; }
+    // Mouse wheel this frame in notches (positive away from the user), and where the pointer was.
+    float wheel() const { return wheel_; }
+    Vec2 wheelPosition() const { return wheelPosition_; }
 
     // Per-frame input update of the UI toolkit (after the events of the frame).
     Callbacks OnInputUpdate;
@@ -144,6 +147,8 @@ private:
     bool accelOverride_ = false;
     Vec3 accelOverrideValue_{0, 0, -1};
     bool shake_ = false, back_ = false, screenshot_ = false;
+    float wheel_ = 0;
+    Vec2 wheelPosition_;
     bool pressesEnabled_ = true;
 };
 

@@ -28,6 +28,8 @@ struct PlatformInput {
     float tiltX = 0, tiltY = 0, tiltZ = -1;  // accelerometer reading (rest: 0, 0, -1)
     bool shake = false;             // a shake key press this frame
     bool screenshot = false;        // the screenshot key (F12) this frame
+    float wheel = 0;                // mouse wheel turned this frame, in notches; positive away from the user
+    float wheelX = 0, wheelY = 0;   // where the pointer was as it turned (logical pixels)
     bool hasAccelerometer = false;
 };
 

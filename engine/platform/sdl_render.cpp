@@ -162,6 +162,7 @@ public:
 
     void PollInput(PlatformInput& input) override {
         input.quit = input.back = input.shake = input.screenshot = false;
+        input.wheel = 0;
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e, input);
         pointers_.Collect(input.touches);
@@ -253,8 +254,19 @@ private:
                 pointers_.Up(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
                 pointers_.Move(0, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                mouseX_ = static_cast<float>(e.motion.x);
+                mouseY_ = static_cast<float>(e.motion.y);
+            }
+            break;
+        // The wheel's own position is in window pixels; the last motion is already logical.
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                input.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+                input.wheelX = mouseX_;
+                input.wheelY = mouseY_;
+            }
             break;
         // SDL's renderer rescales finger positions to 0..1 of the letterboxed logical area (checked
         // on SDL 2.26), so scaling by the logical size is the whole mapping.
@@ -296,6 +308,7 @@ private:
     static int FingerId(const SDL_Event& e) { return static_cast<int>(e.tfinger.fingerId) + 1; }
 
     int width_, height_;
+    float mouseX_ = 0, mouseY_ = 0;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     bool sensorsUp_;

@@ -162,6 +162,16 @@ void MenuLevelButton::Click() {
 namespace {
 bool scrolledThisTouch = false;
 constexpr float kScrollThreshold = 0.15f;  // world units before a touch counts as a scroll
+constexpr float kGlideTime = 0.33f;        // seconds for a glide's speed to fall to about a third
+constexpr float kSpring = 14;              // per second: how briskly a stretched end springs back
+constexpr float kGive = 0.12f;             // of the viewport's height: the most an end gives
+constexpr float kGiveStiffness = 0.55f;    // how much of the finger's pull past an end shows at first
+constexpr float kRowsPerNotch = 1.05f;     // world units a wheel notch glides: one row of buttons
+constexpr float kMaxSpeed = 40;            // units a second
+constexpr float kStopSpeed = 0.05f;        // a glide slower than this has ended
+constexpr float kCatchSpeed = 0.5f;        // a finger on a list gliding faster stops it and presses nothing
+constexpr float kSpeedWindow = 0.1f;       // seconds of the finger's path its release speed is read over
+constexpr float kMaxStep = 1.0f / 120;     // the glide is stepped finely, whatever the frame time
 }  // namespace
 
 bool ScrollView::ScrolledThisTouch() { return scrolledThisTouch; }
@@ -174,52 +184,127 @@ void ScrollView::Describe(TypeInfo<ScrollView>& t) {
 void ScrollView::OnDisable() {
     finger_ = -1;
     scrolledThisTouch = false;
+    velocity_ = 0;
+    samples_.clear();
+    // A panel put away mid-spring comes back at rest, within its ends.
+    if (content) {
+        Vec3 p = content->transform().localPosition();
+        p.y = std::clamp(p.y, minY, maxY);
+        content->transform().SetLocalPosition(p);
+    }
+}
+
+bool ScrollView::Inside(Vec3 w) const {
+    Vec3 c = transform().position();
+    return std::fabs(w.x - c.x) <= viewport.x / 2 && std::fabs(w.y - c.y) <= viewport.y / 2;
+}
+
+float ScrollView::Banded(float raw) const {
+    float reach = kGive * viewport.y;
+    auto give = [&](float over) { return reach * (1 - 1 / (kGiveStiffness * over / reach + 1)); };
+    if (raw > maxY) return maxY + give(raw - maxY);
+    if (raw < minY) return minY - give(minY - raw);
+    return raw;
+}
+
+float ScrollView::Unbanded(float shown) const {
+    float reach = kGive * viewport.y;
+    auto pull = [&](float given) {
+        given = std::min(given, reach * 0.99f);
+        return reach / kGiveStiffness * given / (reach - given);
+    };
+    if (shown > maxY) return maxY + pull(shown - maxY);
+    if (shown < minY) return minY - pull(minY - shown);
+    return shown;
+}
+
+void ScrollView::Glide(float dt) {
+    Transform& ct = content->transform();
+    Vec3 p = ct.localPosition();
+    bool outside = p.y < minY || p.y > maxY;
+    if (velocity_ == 0 && !outside) return;
+    for (float left = dt; left > 0; left -= kMaxStep) {
+        float h = std::min(left, kMaxStep);
+        float end = p.y > maxY ? maxY : p.y < minY ? minY : p.y;
+        if (end != p.y) {
+            // Past an end: a critically damped spring pulls it back without a wobble.
+            velocity_ += (-kSpring * kSpring * (p.y - end) - 2 * kSpring * velocity_) * h;
+            p.y += velocity_ * h;
+            if (std::fabs(p.y - end) < 1e-3f && std::fabs(velocity_) < kStopSpeed) {
+                p.y = end;
+                velocity_ = 0;
+            }
+        } else {
+            velocity_ *= std::exp(-h / kGlideTime);
+            p.y += velocity_ * h;
+            if (std::fabs(velocity_) < kStopSpeed && p.y >= minY && p.y <= maxY) velocity_ = 0;
+        }
+    }
+    ct.SetLocalPosition(p);
 }
 
 void ScrollView::Update() {
     if (!content) return;
     Engine* engine = Engine::Current();
     const Camera& cam = engine->worldCamera();
-    float ppu = cam.PixelsPerUnit(transform().position().z);
-    if (ppu <= 0) return;
+    float z = transform().position().z - cam.z();
     Transform& ct = content->transform();
+    float dt = Time::deltaTime;
+    clock_ += dt;
     bool held = false;
     for (const Touch& t : Input::Get().touches()) {
-        Vec3 w = cam.ScreenToWorldPoint({t.position.x, t.position.y, transform().position().z - cam.z()});
-        Vec3 c = transform().position();
-        if (t.phase == TouchPhase::Began && finger_ < 0 && std::fabs(w.x - c.x) <= viewport.x / 2 &&
-            std::fabs(w.y - c.y) <= viewport.y / 2) {
+        Vec3 w = cam.ScreenToWorldPoint({t.position.x, t.position.y, z});
+        if (t.phase == TouchPhase::Began && finger_ < 0 && Inside(w)) {
             finger_ = t.fingerId;
-            lastY_ = w.y;
+            grabY_ = lastY_ = w.y;
+            grabRaw_ = Unbanded(ct.localPosition().y);
             moved_ = 0;
+            // A finger that stops a gliding list is catching it, not pressing a button.
+            scrolledThisTouch = std::fabs(velocity_) > kCatchSpeed;
             velocity_ = 0;
-            scrolledThisTouch = false;
+            samples_.clear();
         }
         if (t.fingerId != finger_) continue;
         if (t.phase == TouchPhase::Ended) {
             finger_ = -1;
+            // The speed it lets go with: over the last stretch of its path, so a finger that came to rest
+            // before lifting leaves the list still.
+            if (scrolledThisTouch && !samples_.empty()) {
+                const Sample& last = samples_.back();
+                const Sample* from = &samples_.front();
+                for (const Sample& s : samples_)
+                    if (last.time - s.time <= kSpeedWindow) {
+                        from = &s;
+                        break;
+                    }
+                float span = last.time - from->time;
+                velocity_ = span > 0 ? std::clamp((last.y - from->y) / span, -kMaxSpeed, kMaxSpeed) : 0;
+            }
+            samples_.clear();
             continue;
         }
         held = true;
-        float dy = w.y - lastY_;
+        moved_ += std::fabs(w.y - lastY_);
         lastY_ = w.y;
-        moved_ += std::fabs(dy);
         if (moved_ > kScrollThreshold) scrolledThisTouch = true;
+        float raw = grabRaw_ + (scrolledThisTouch ? w.y - grabY_ : 0);
+        samples_.push_back({clock_, raw});
+        if (samples_.size() > 64) samples_.erase(samples_.begin());
         if (scrolledThisTouch) {
             Vec3 p = ct.localPosition();
-            p.y = std::clamp(p.y + dy, minY, maxY);
+            p.y = Banded(raw);
             ct.SetLocalPosition(p);
-            velocity_ = Time::deltaTime > 0 ? dy / Time::deltaTime : 0;
         }
     }
-    if (!held && std::fabs(velocity_) > 0.05f) {
-        // A flick keeps the list gliding for a moment.
-        Vec3 p = ct.localPosition();
-        p.y = std::clamp(p.y + velocity_ * Time::deltaTime, minY, maxY);
-        ct.SetLocalPosition(p);
-        velocity_ *= 0.9f;
-        if (p.y == minY || p.y == maxY) velocity_ = 0;
+    if (held) return;
+    Input& input = Input::Get();
+    if (input.wheel() != 0 && finger_ < 0) {
+        Vec2 at = input.wheelPosition();
+        if (Inside(cam.ScreenToWorldPoint({at.x, at.y, z})))
+            // Away from the user scrolls towards the first rows; each notch glides one row further.
+            velocity_ = std::clamp(velocity_ - input.wheel() * kRowsPerNotch / kGlideTime, -kMaxSpeed, kMaxSpeed);
     }
+    Glide(dt);
 }
 
 // ---- press effect ----

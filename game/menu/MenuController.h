@@ -2,6 +2,7 @@
 // The menu room: three panels sliding in and out (main menu, level select, promo levels), and the
 // buttons on them.
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
@@ -77,21 +78,33 @@ public:
     static void Describe(TypeInfo<MenuLevelButton>& t);
 };
 
-// Vertical drag-to-scroll for the level grid: a finger that goes down inside `viewport` moves
-// `content` within [minY, maxY]. Taps that turned into scrolls do not press buttons.
+// Vertical scrolling for the level grid, as phone lists scroll: a finger that goes down inside
+// `viewport` moves `content` (local y within [minY, maxY]); let go moving, the list glides on and slows
+// down; the ends give a little under the finger or a glide and spring back; the mouse wheel over the
+// viewport scrolls a row a notch. Taps that turned into scrolls, or that stopped a glide, press nothing.
 class ScrollView : public Component {
 public:
     Ref<GameObject> content;
     Vec2 viewport{5.6f, 7};
     float minY = 0, maxY = 0;
     static bool ScrolledThisTouch();
+    float Velocity() const { return velocity_; }  // units a second, while gliding or springing back
     void Update() override;
     void OnDisable() override;
     static void Describe(TypeInfo<ScrollView>& t);
 
 private:
+    struct Sample {
+        float time, y;
+    };
+    bool Inside(Vec3 world) const;
+    float Banded(float raw) const;    // the content's y for a finger that would put it at `raw`
+    float Unbanded(float shown) const;
+    void Glide(float dt);
     int finger_ = -1;
-    float lastY_ = 0, moved_ = 0, velocity_ = 0;
+    float grabY_ = 0, grabRaw_ = 0;  // the finger's world y and the content's unbanded y at the grab
+    float moved_ = 0, lastY_ = 0, clock_ = 0, velocity_ = 0;
+    std::vector<Sample> samples_;     // the finger's recent path, for the speed it lets go with
 };
 
 // The toolkit's up/down press effect: the button shrinks a little while pressed.
