@@ -25,7 +25,16 @@ public:
     void Update() override;
     static void Describe(TypeInfo<TutorialGuide>& t);
 
+    // What the hand covers over its whole gesture, in UI world units; empty (left > right) while hidden.
+    struct Box {
+        float left = 1, right = 0, bottom = 1, top = 0;
+    };
+    Box HandReach() const { return reach_; }
+    // Where the hand may go: the screen above the ad banner (when one shows), in UI world units.
+    static Box SafeArea(const Scene& scene);
+
 private:
+    Box reach_;
     // The entry of the current "State" in the lists: its first entry whose object is active, else its
     // first entry; -1 when the guide has no such step.
     int StepIndex() const;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/engine.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/behaviours/TutorialGuide.h"
 #include "tests/rooms/game_script.h"
 
@@ -54,6 +56,39 @@ public:
         return g && std::find(g->states.begin(), g->states.end(), state) != g->states.end();
     }
 
+    // The guide, brought into view now, shows its hand wholly on screen and clear of the ad banner
+    // through its whole gesture; then it goes back out of view as it was.
+    static void ExpectHandInSight(const std::string& when) {
+        GameObject* tutorial = ActiveRoomObject("Tutorial");
+        auto* g = tutorial ? tutorial->GetComponent<TutorialGuide>() : nullptr;
+        Engine* engine = Engine::Current();
+        if (!g || !g->hand || !engine) return;
+        Vec3 was = tutorial->transform().localPosition();
+        tutorial->transform().SetLocalPosition({0, was.y, was.z});
+        g->Update();
+        if (g->CurrentTarget()) {
+            const Camera& ui = engine->uiCamera();
+            float bottom = -ui.viewHeight() / 2;
+            GameObject* banner = tutorial->scene()->FindByName("HouseBanner");
+            if (auto* s = banner && banner->activeInHierarchy() ? banner->GetComponent<SpriteRenderer>() : nullptr)
+                bottom = s->BoundsCenter().y + s->HalfExtents().y;
+            TutorialGuide::Box r = g->HandReach();
+            EXPECT_GE(r.left, -ui.viewWidth() / 2) << when;
+            EXPECT_LE(r.right, ui.viewWidth() / 2) << when;
+            EXPECT_GE(r.bottom, bottom) << when << " (over the banner)";
+            EXPECT_LE(r.top, ui.viewHeight() / 2) << when;
+            // The hand drawn now lies within what its gesture covers.
+            auto* hand = g->hand->GetComponent<SpriteRenderer>();
+            Vec3 c = hand->BoundsCenter();
+            Vec2 h = hand->HalfExtents();
+            EXPECT_TRUE(c.x - h.x >= r.left - 1e-3f && c.x + h.x <= r.right + 1e-3f && c.y - h.y >= r.bottom - 1e-3f &&
+                        c.y + h.y <= r.top + 1e-3f)
+                << when;
+        }
+        tutorial->transform().SetLocalPosition(was);
+        g->Update();
+    }
+
 private:
     GameScript game_;
 };
@@ -67,10 +102,12 @@ protected:
         ScriptResult r = game.Run(GameDriver::EnterRoom(c.room), c.name);
         ASSERT_TRUE(r.ok) << r.Text();
         ASSERT_EQ(GameDriver::State(), c.start);
+        GameDriver::ExpectHandInSight("as the room opens");
         for (const Step& s : c.steps) {
             r = game.Run(s.command, c.name);
             ASSERT_TRUE(r.ok) << r.Text();
             EXPECT_EQ(GameDriver::State(), s.state) << "after: " << s.command;
+            GameDriver::ExpectHandInSight("after: " + s.command);
             // Every step the room shows must be one its guide can point at.
             if (s.state != 0) {
                 EXPECT_TRUE(GameDriver::HasStep(s.state)) << "no guide step for State " << s.state << " after: " << s.command;
