@@ -25,7 +25,9 @@
 #include "engine/time/time.h"
 #include "engine/settings/prefs.h"
 #include "game/core/Progress.h"
+#include "game/core/GameManager.h"
 #include "game/game_setup.h"
+#include "game/text/Translations.h"
 
 namespace lumi {
 
@@ -56,6 +58,14 @@ void OpenNotificationFile(const std::string& path) {
 // SIGTERM (a session ending, `kill`) ends the game as closing its window does: save, then exit.
 std::atomic<bool> g_terminate{false};
 extern "C" void OnTerminate(int) { g_terminate = true; }
+
+// A folder as a player would write it: the home folder as "~".
+std::string ShortPath(const std::string& dir) {
+    const char* home = std::getenv("HOME");
+    std::string h = home ? home : "";
+    if (!h.empty() && dir.rfind(h, 0) == 0 && (dir.size() == h.size() || dir[h.size()] == '/')) return "~" + dir.substr(h.size());
+    return dir;
+}
 
 // F12: the picture of this frame into the player's pictures folder (else the data folder).
 std::string SaveScreenshot(Engine& engine, const std::string& dataDir) {
@@ -312,6 +322,11 @@ int RunApp(int argc, char** argv) {
             std::string said = saved.empty() ? "the screenshot could not be saved" : "screenshot saved to " + saved;
             std::printf("lumivale: %s\n", said.c_str());
             engine.render()->SetTitle("Lumivale - " + said);
+            // On screen too: a full-screen window shows no title, and without a pictures folder the
+            // picture lands somewhere a player would not look.
+            if (GameManager::Instance)
+                GameManager::Instance->ShowNotice(Translations::ScreenshotSaved(ShortPath(std::filesystem::path(saved).parent_path().string()),
+                                                                              !saved.empty()));
             titleNote = kTitleNoteSeconds;
         } else if (titleNote > 0 && (titleNote -= Time::unscaledDeltaTime) <= 0) {
             engine.render()->SetTitle("Lumivale");

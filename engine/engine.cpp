@@ -127,12 +127,31 @@ bool Engine::OpenURL(const std::string& url) {
         EventLog::Get().Record("url-refused", {{"why", why}});
         return false;
     }
-    EventLog::Get().Record("url", {{"url", url}});
-    if (onOpenUrl) {
-        onOpenUrl(url);
-        return true;
+    auto open = [this](const std::string& link, std::string* why) {
+        EventLog::Get().Record("url", {{"url", link}});
+        if (onOpenUrl) {
+            if (onOpenUrl(link)) return true;
+            *why = "nothing on this system opens it";
+            return false;
+        }
+        return lumi::OpenUrl(link, why);
+    };
+    std::string why;
+    if (open(url, &why)) return true;
+    if (std::string web = StoreWebPage(url); !web.empty() && UrlRefusal(web).empty()) {
+        std::string webWhy;
+        if (open(web, &webWhy)) return true;
+        why += "; its web page: " + webWhy;
     }
-    return lumi::OpenUrl(url);
+    LogWarning("open url: could not open \"" + url.substr(0, 64) + (url.size() > 64 ? "...\"" : "\"") + ": " + why);
+    EventLog::Get().Record("url-failed", {{"why", why}});
+    return false;
+}
+
+std::string Engine::StoreWebPage(const std::string& url) {
+    static const std::string app = "market://details?";
+    if (url.size() <= app.size() || url.compare(0, app.size(), app) != 0) return "";
+    return "https://play.google.com/store/apps/details?" + url.substr(app.size());
 }
 
 void Engine::Frame(float dt) {

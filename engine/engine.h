@@ -71,10 +71,15 @@ public:
 
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
-    std::function<void(const std::string&)> onOpenUrl;  // tests watch URLs instead of opening them
+    // Tests watch URLs instead of opening them; false plays a system on which nothing opens it.
+    std::function<bool(const std::string&)> onOpenUrl;
     // Opens only what the game links to (http, https, the store's market: scheme), at most
     // kMaxUrlLength bytes; anything else is refused with one log line and never reaches the system.
+    // Where nothing opens the store's app link (a desktop), the store's web page for the same app
+    // opens instead. False, with one log line, when nothing could be opened.
     bool OpenURL(const std::string& url);
+    // The store's web page for a market://details link, or "" for any other URL.
+    static std::string StoreWebPage(const std::string& url);
     static constexpr size_t kMaxUrlLength = 2048;
     // "" when `url` may be opened, otherwise why not.
     static std::string UrlRefusal(const std::string& url);

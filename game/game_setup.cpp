@@ -1,5 +1,7 @@
 #include "game/game_setup.h"
 
+#include <cmath>
+
 #include "engine/audio/audio.h"
 #include "engine/core/probes.h"
 #include "engine/core/type_registry.h"
@@ -134,6 +136,15 @@ void RegisterProbes() {
         TutorialGuide* g = guideOf();
         GameObject* t = g ? g->StepTarget() : nullptr;
         return t ? t->name() : std::string("none");
+    });
+    // The level grid: "moving" while it glides or springs back, else the row at its top ("row-4").
+    Probes::SetReader("levels-scroll", [] {
+        Engine* e = Engine::Current();
+        ScrollView* view = e ? e->scene().FindObjectOfType<ScrollView>(true) : nullptr;
+        if (!view || !view->content) return std::string("none");
+        if (view->Velocity() != 0) return std::string("moving");
+        float scrolled = view->content->transform().localPosition().y - view->minY;
+        return "row-" + std::to_string(static_cast<int>(std::lround(scrolled / MenuLevelsContentController::kPitch)) + 1);
     });
     Probes::SetFinder("active-room", [](const std::string&) -> GameObject* {
         return GameManager::Instance ? GameManager::Instance->GetActiveRoom() : nullptr;

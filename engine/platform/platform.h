@@ -96,7 +96,9 @@ std::unique_ptr<AudioBackend> CreateSilentAudio();
 std::string DeviceLanguage();                 // two-letter code of the system language, "en" if unknown
 bool SetClipboardText(const std::string& text);
 std::string GetClipboardText();
-bool OpenUrl(const std::string& url);         // SDL_OpenURL; never through a shell
+// Hands the link to the system's opener, never through a shell. False, with the reason in *error,
+// when the system has nothing that opens it (no opener, no application for its scheme) or it fails.
+bool OpenUrl(const std::string& url, std::string* error);
 void DisableScreenSaver();
 std::string UserDataDir();                    // SDL's per-user folder for this game
 

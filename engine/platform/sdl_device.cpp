@@ -3,6 +3,15 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
 
 #include "engine/platform/platform.h"
 
@@ -60,13 +69,59 @@ std::string GetClipboardText() {
     return result;
 }
 
-bool OpenUrl(const std::string& url) {
-    for (unsigned char c : url) {
-        if (c < 0x20 || c == 0x7f) {
-            std::fprintf(stderr, "open url: refused a URL containing control characters\n");
-            return false;
-        }
+#if defined(__linux__)
+namespace {
+// SDL hands links to xdg-open and returns before it has tried, so a link nothing opens would vanish
+// without a word: ask first whether there is an opener, and for a scheme other than the web's, whether
+// any application has claimed it.
+bool OnPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+        start = end + 1;
     }
+    return false;
+}
+
+// The desktop file xdg-mime names as the default for a scheme, or "" (none, or the tool failed).
+std::string SchemeHandler(const std::string& scheme) {
+    int out[2];
+    if (::pipe(out) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string type = "x-scheme-handler/" + scheme;
+    char* argv[] = {const_cast<char*>("xdg-mime"), const_cast<char*>("query"), const_cast<char*>("default"), type.data(), nullptr};
+    pid_t pid = -1;
+    bool spawned = posix_spawnp(&pid, "xdg-mime", &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; spawned && (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (spawned) ::waitpid(pid, &status, 0);
+    if (!spawned || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+}
+}  // namespace
+#endif
+
+bool OpenUrl(const std::string& url, std::string* error) {
+    auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f) return fail("it holds control characters");
     // A scheme first ("https:", "mailto:") so nothing can be read as an option by the opener SDL runs.
     size_t colon = url.find(':');
     bool scheme = colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0]));
@@ -74,14 +129,15 @@ bool OpenUrl(const std::string& url) {
         unsigned char c = static_cast<unsigned char>(url[i]);
         scheme = std::isalnum(c) || c == '+' || c == '-' || c == '.';
     }
-    if (!scheme) {
-        std::fprintf(stderr, "open url: refused \"%s\" (it does not start with a scheme such as https:)\n", url.c_str());
-        return false;
-    }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        std::fprintf(stderr, "open url: %s\n", SDL_GetError());
-        return false;
-    }
+    if (!scheme) return fail("it does not start with a scheme such as https:");
+#if defined(__linux__)
+    std::string name = url.substr(0, colon);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!OnPath("xdg-open")) return fail("no xdg-open on this system to open links with");
+    if (name != "http" && name != "https" && (!OnPath("xdg-mime") || SchemeHandler(name).empty()))
+        return fail("no application on this system opens " + name + ": links");
+#endif
+    if (SDL_OpenURL(url.c_str()) != 0) return fail(SDL_GetError());
     return true;
 }
 

@@ -107,7 +107,9 @@ std::string Rate::StoreLink() {
 }
 
 void Rate::RateApplication() {
-    if (Engine* e = Engine::Current()) e->OpenURL(StoreLink());
+    Engine* e = Engine::Current();
+    // Nothing here opens the store, not even its web page: say so rather than do nothing.
+    if (e && !e->OpenURL(StoreLink()) && GameManager::Instance) GameManager::Instance->ShowNotice(Translations::RateOnPhoneOnly());
 }
 
 void SceneLoader::Describe(TypeInfo<SceneLoader>& t) {

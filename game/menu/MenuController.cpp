@@ -107,7 +107,7 @@ void MenuLevelsContentController::Start() {
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 4; ++c) {
             GameObject* b = TemplateLibrary::Get().Instantiate(*buttonResource, *gameObject()->scene(), gameObject());
-            b->transform().SetLocalPosition({c * 1.05f - 1.55f, -r * 1.05f + 1.55f, 0});
+            b->transform().SetLocalPosition({c * kPitch - 1.55f, -r * kPitch + 1.55f, 0});
             auto* button = b->GetComponent<MenuLevelButton>();
             if (!button) continue;
             int n = 4 * r + c + 1;
@@ -166,7 +166,7 @@ constexpr float kGlideTime = 0.33f;        // seconds for a glide's speed to fal
 constexpr float kSpring = 14;              // per second: how briskly a stretched end springs back
 constexpr float kGive = 0.12f;             // of the viewport's height: the most an end gives
 constexpr float kGiveStiffness = 0.55f;    // how much of the finger's pull past an end shows at first
-constexpr float kRowsPerNotch = 1.05f;     // world units a wheel notch glides: one row of buttons
+constexpr float kRowsPerNotch = MenuLevelsContentController::kPitch;  // a wheel notch glides one row
 constexpr float kMaxSpeed = 40;            // units a second
 constexpr float kStopSpeed = 0.05f;        // a glide slower than this has ended
 constexpr float kCatchSpeed = 0.5f;        // a finger on a list gliding faster stops it and presses nothing

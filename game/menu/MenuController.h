@@ -54,6 +54,7 @@ public:
 // Builds the 4 × 25 grid of level buttons once.
 class MenuLevelsContentController : public Component {
 public:
+    static constexpr float kPitch = 1.05f;  // world units from one button to the next, across and down
     Ref<GameManager> gameManager;
     std::shared_ptr<const Template> buttonResource;
     void Start() override;

@@ -49,6 +49,16 @@ std::string Translations::GetString(int id) {
     return GameManager::LANG == "ru" ? STRINGS_RU[id] : STRINGS_EN[id];
 }
 
+std::string Translations::RateOnPhoneOnly() {
+    return GameManager::LANG == "ru" ? "Оценить игру можно только на телефоне" : "Rating is only possible on a phone";
+}
+
+std::string Translations::ScreenshotSaved(const std::string& folder, bool saved) {
+    bool ru = GameManager::LANG == "ru";
+    if (!saved) return ru ? "Снимок экрана не сохранён" : "The screenshot could not be saved";
+    return (ru ? "Снимок экрана сохранён в\n" : "Screenshot saved to\n") + folder;
+}
+
 std::string Translations::MoreRoomsComing() {
     return GameManager::LANG == "ru" ? "Новые комнаты уже в пути!" : "More rooms are on their way!";
 }

@@ -16,6 +16,9 @@ public:
     static std::string GetString(int id);
     // Said at the doorway of the last room shipped, until the rooms after it ship.
     static std::string MoreRoomsComing();
+    static std::string RateOnPhoneOnly();  // the rate button where no store could be opened
+    // F12's answer: the folder the picture went to, or that it could not be saved.
+    static std::string ScreenshotSaved(const std::string& folder, bool saved);
 };
 
 // Puts the text of its id into its label whenever it is enabled.

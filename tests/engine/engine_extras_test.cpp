@@ -41,7 +41,10 @@ TEST(OpenUrl, OnlyTheSchemesTheGameLinksToReachTheSystem) {
     };
     Engine engine{EngineConfig{}, nullptr, nullptr};
     std::vector<std::string> opened, warnings;
-    engine.onOpenUrl = [&](const std::string& url) { opened.push_back(url); };
+    engine.onOpenUrl = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
     SetLogSink([&](LogLevel level, const std::string& text) {
         if (level == LogLevel::Warning) warnings.push_back(text);
     });
@@ -54,6 +57,44 @@ TEST(OpenUrl, OnlyTheSchemesTheGameLinksToReachTheSystem) {
         EXPECT_EQ(warnings.size(), c.opens ? 0u : 1u);
         for (auto& w : warnings) EXPECT_LT(w.size(), 200u) << "a refused URL is quoted in part only";
     }
+    SetLogSink(nullptr);
+}
+
+// On a system where nothing opens the store's app link, its web page for the same app opens instead;
+// a link nothing opens at all is told once.
+TEST(OpenUrl, AStoreLinkNothingOpensFallsBackToItsWebPageAndAFailureIsToldOnce) {
+    const std::string app = "market://details?id=com.lumivale.escape&referrer=utm_source%3DRateApplicationButton";
+    const std::string web = "https://play.google.com/store/apps/details?id=com.lumivale.escape&referrer=utm_source%3DRateApplicationButton";
+    struct Case {
+        const char* name;
+        std::string url;
+        bool appOpens, webOpens;
+        std::vector<std::string> tried;
+        bool opened;
+    } cases[] = {
+        {"a phone", app, true, true, {app}, true},
+        {"a desktop", app, false, true, {app, web}, true},
+        {"no opener at all", app, false, false, {app, web}, false},
+        {"a web link nothing opens", "https://example.org/terms", false, false, {"https://example.org/terms"}, false},
+    };
+    Engine engine{EngineConfig{}, nullptr, nullptr};
+    std::vector<std::string> tried, warnings;
+    SetLogSink([&](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Warning) warnings.push_back(text);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tried.clear();
+        warnings.clear();
+        engine.onOpenUrl = [&](const std::string& url) {
+            tried.push_back(url);
+            return url.rfind("market:", 0) == 0 ? c.appOpens : c.webOpens;
+        };
+        EXPECT_EQ(engine.OpenURL(c.url), c.opened);
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_EQ(warnings.size(), c.opened ? 0u : 1u);
+    }
+    EXPECT_EQ(Engine::StoreWebPage("market://search?q=x"), "");
     SetLogSink(nullptr);
 }
 
