@@ -59,12 +59,16 @@ void OpenNotificationFile(const std::string& path) {
 std::atomic<bool> g_terminate{false};
 extern "C" void OnTerminate(int) { g_terminate = true; }
 
-// A folder as a player would write it: the home folder as "~".
+// A folder as a player would write it, short enough for one line of the on-screen notice: the home
+// folder as "~", and of a long path its last folders after "…" (the window title has it whole).
 std::string ShortPath(const std::string& dir) {
+    constexpr size_t kMost = 28;
     const char* home = std::getenv("HOME");
-    std::string h = home ? home : "";
-    if (!h.empty() && dir.rfind(h, 0) == 0 && (dir.size() == h.size() || dir[h.size()] == '/')) return "~" + dir.substr(h.size());
-    return dir;
+    std::string h = home ? home : "", shown = dir;
+    if (!h.empty() && dir.rfind(h, 0) == 0 && (dir.size() == h.size() || dir[h.size()] == '/')) shown = "~" + dir.substr(h.size());
+    if (shown.size() <= kMost) return shown;
+    size_t slash = shown.find('/', shown.size() - kMost + 1);
+    return slash == std::string::npos ? shown : "…" + shown.substr(slash);
 }
 
 // F12: the picture of this frame into the player's pictures folder (else the data folder).

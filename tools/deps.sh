@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need. Safe to run again.
 set -e
 PKGS="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-libbox2d-dev nlohmann-json3-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb \
+libbox2d-dev nlohmann-json3-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool \
 clang libclang-rt-dev llvm \
 fonts-dejavu-core fonts-wqy-zenhei"
 missing=""

@@ -50,7 +50,7 @@ std::string Translations::GetString(int id) {
 }
 
 std::string Translations::RateOnPhoneOnly() {
-    return GameManager::LANG == "ru" ? "Оценить игру можно только на телефоне" : "Rating is only possible on a phone";
+    return GameManager::LANG == "ru" ? "Оценка доступна на телефоне" : "Rating works only on a phone";
 }
 
 std::string Translations::ScreenshotSaved(const std::string& folder, bool saved) {

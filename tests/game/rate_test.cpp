@@ -42,7 +42,7 @@ TEST_F(RateButton, OpensTheStoreItsWebPageOrSaysRatingNeedsAPhone) {
         Run(0.1f);
         EXPECT_EQ(shown->activeSelf(), c.told);
         if (c.told) {
-            EXPECT_EQ(notice->text, "Rating is only possible on a phone");
+            EXPECT_EQ(notice->text, "Rating works only on a phone");
         }
     }
     engine_->onOpenUrl = nullptr;
