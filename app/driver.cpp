@@ -1255,10 +1255,7 @@ ScriptResult ScriptDriver::RunText(const std::string& text, const std::string& n
 
     std::string langBefore = LanguageOverride();
     auto urlBefore = d.engine.onOpenUrl;
-    d.engine.onOpenUrl = [&d](const std::string& url) {
-        d.urls.push_back(url);
-        return true;
-    };
+    d.engine.onOpenUrl = [&d](const std::string& url) { d.urls.push_back(url); };
     EventLog& log = EventLog::Get();
     log.Clear();
     log.SetRecording(true);

@@ -127,14 +127,14 @@ bool Engine::OpenURL(const std::string& url) {
         EventLog::Get().Record("url-refused", {{"why", why}});
         return false;
     }
+    if (onOpenUrl) {
+        EventLog::Get().Record("url", {{"url", url}});
+        onOpenUrl(url);
+        return true;
+    }
     auto open = [this](const std::string& link, std::string* why) {
         EventLog::Get().Record("url", {{"url", link}});
-        if (onOpenUrl) {
-            if (onOpenUrl(link)) return true;
-            *why = "nothing on this system opens it";
-            return false;
-        }
-        return lumi::OpenUrl(link, why);
+        return systemOpener ? systemOpener(link, why) : lumi::OpenUrl(link, why);
     };
     std::string why;
     if (open(url, &why)) return true;

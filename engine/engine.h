@@ -71,8 +71,9 @@ public:
 
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
-    // Tests watch URLs instead of opening them; false plays a system on which nothing opens it.
-    std::function<bool(const std::string&)> onOpenUrl;
+    std::function<void(const std::string&)> onOpenUrl;  // tests watch URLs instead of opening them
+    // Tests stand in for the system's opener here (false and why: nothing opens that link).
+    std::function<bool(const std::string&, std::string*)> systemOpener;
     // Opens only what the game links to (http, https, the store's market: scheme), at most
     // kMaxUrlLength bytes; anything else is refused with one log line and never reaches the system.
     // Where nothing opens the store's app link (a desktop), the store's web page for the same app

@@ -64,12 +64,15 @@ start() {
     HOME="$WORK/home" PATH="$path" SDL_AUDIODRIVER=dummy "$GAME" "$@" >"$WORK/$name.log" 2>&1 &
     GAME_PID=$!
     WINDOW=
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do
         WINDOW=$(xdotool search --pid "$GAME_PID" --name '^Lumivale' 2>/dev/null | head -n 1) || true
         [ -n "$WINDOW" ] && break
         sleep 0.1
     done
-    [ -n "$WINDOW" ] || fail "$name: the game opened no window"
+    if [ -z "$WINDOW" ]; then
+        kill -0 "$GAME_PID" 2>/dev/null && alive=running || alive=gone
+        fail "$name: the game opened no window (the game: $alive; windows: $(xdotool search --name . 2>&1 | head -n 5 | tr '\n' ' '))"
+    fi
     sleep 2.5
 }
 stop() {
@@ -105,24 +108,24 @@ pref LastOpenedRoomID = 3
 pref Room002State = 1
 pref Room003State = 1
 start
-until room == menu 10
+until room == menu 60
 wait 0.5
 screenshot ready
-until active LevelsMenu == true 20
+until active LevelsMenu == true 60
 wait 1.2
 expect levels-scroll == row-1
 screenshot levels
-until levels-scroll == row-4 20
+until levels-scroll == row-4 60
 screenshot levels_wheel
-until levels-scroll == row-20 20
+until levels-scroll == row-20 60
 screenshot levels_end
-until levels-scroll == row-1 20
+until levels-scroll == row-1 60
 screenshot levels_top
-until room == 3 20
+until room == 3 60
 expect errors == 0
 EOF
-await() {  # NAME: the script's screenshot NAME, within 25 s
-    for _ in $(seq 250); do
+await() {  # NAME: the script's screenshot NAME, within a minute (a busy machine is slow)
+    for _ in $(seq 600); do
         [ -s "$WORK/a/$1.png" ] && return 0
         kill -0 "$GAME_PID" 2>/dev/null || break
         sleep 0.1
@@ -144,7 +147,7 @@ await levels_end
 wheel 25 up 270 500        # back to the first rows
 await levels_top
 click 322 232              # room 3's button
-for _ in $(seq 100); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
 wait "$GAME_PID" && status=0 || status=$?
 GAME_PID=
 # The script's own verdict (a sanitizer's report at exit may change the status, not the verdict).
@@ -157,7 +160,7 @@ echo "window_input_test: the wheel and a flick scroll the level select, it settl
 # The data folder of part 1 is past the consent screen; Rate is tapped until the menu takes it.
 want="https://play.google.com/store/apps/details?id=com.lumivale.escape&referrer=utm_source%3DRateApplicationButton"
 start rate "$WORK/bin" --data-dir "$WORK/a-data"
-for _ in $(seq 20); do
+for _ in $(seq 60); do
     click 473 273          # Rate
     sleep 0.5
     [ -s "$WORK/opened" ] && break
@@ -170,7 +173,7 @@ echo "window_input_test: the rate button opens the store's web page where no app
 # ---- 3. no opener at all; F12 without a pictures folder ----
 start phone "$WORK/none" --data-dir "$WORK/a-data"
 taps=0
-for _ in $(seq 20); do
+for _ in $(seq 60); do
     click 473 273          # Rate
     taps=$((taps + 1))
     sleep 0.5

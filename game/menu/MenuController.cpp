@@ -265,25 +265,8 @@ void ScrollView::Update() {
             samples_.clear();
         }
         if (t.fingerId != finger_) continue;
-        if (t.phase == TouchPhase::Ended) {
-            finger_ = -1;
-            // The speed it lets go with: over the last stretch of its path, so a finger that came to rest
-            // before lifting leaves the list still.
-            if (scrolledThisTouch && !samples_.empty()) {
-                const Sample& last = samples_.back();
-                const Sample* from = &samples_.front();
-                for (const Sample& s : samples_)
-                    if (last.time - s.time <= kSpeedWindow) {
-                        from = &s;
-                        break;
-                    }
-                float span = last.time - from->time;
-                velocity_ = span > 0 ? std::clamp((last.y - from->y) / span, -kMaxSpeed, kMaxSpeed) : 0;
-            }
-            samples_.clear();
-            continue;
-        }
-        held = true;
+        // The lifting frame's own travel counts too: a quick flick may go down, move and lift between
+        // two frames of a slow machine.
         moved_ += std::fabs(w.y - lastY_);
         lastY_ = w.y;
         if (moved_ > kScrollThreshold) scrolledThisTouch = true;
@@ -295,6 +278,27 @@ void ScrollView::Update() {
             p.y = Banded(raw);
             ct.SetLocalPosition(p);
         }
+        if (t.phase != TouchPhase::Ended) {
+            held = true;
+            continue;
+        }
+        finger_ = -1;
+        // The speed it lets go with: over the last stretch of its path, so a finger that came to rest
+        // before lifting leaves the list still.
+        if (scrolledThisTouch) {
+            const Sample& last = samples_.back();
+            const Sample* from = &samples_.front();
+            for (const Sample& s : samples_)
+                if (last.time - s.time <= kSpeedWindow) {
+                    from = &s;
+                    break;
+                }
+            // A path all within one frame: the frame before it is the start.
+            if (from == &last && samples_.size() > 1) from = &samples_[samples_.size() - 2];
+            float span = last.time - from->time;
+            velocity_ = span > 0 ? std::clamp((last.y - from->y) / span, -kMaxSpeed, kMaxSpeed) : 0;
+        }
+        samples_.clear();
     }
     if (held) return;
     Input& input = Input::Get();

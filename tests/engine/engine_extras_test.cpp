@@ -41,10 +41,7 @@ TEST(OpenUrl, OnlyTheSchemesTheGameLinksToReachTheSystem) {
     };
     Engine engine{EngineConfig{}, nullptr, nullptr};
     std::vector<std::string> opened, warnings;
-    engine.onOpenUrl = [&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    };
+    engine.onOpenUrl = [&](const std::string& url) { opened.push_back(url); };
     SetLogSink([&](LogLevel level, const std::string& text) {
         if (level == LogLevel::Warning) warnings.push_back(text);
     });
@@ -86,8 +83,9 @@ TEST(OpenUrl, AStoreLinkNothingOpensFallsBackToItsWebPageAndAFailureIsToldOnce) 
         SCOPED_TRACE(c.name);
         tried.clear();
         warnings.clear();
-        engine.onOpenUrl = [&](const std::string& url) {
+        engine.systemOpener = [&](const std::string& url, std::string* why) {
             tried.push_back(url);
+            *why = "no application for it";
             return url.rfind("market:", 0) == 0 ? c.appOpens : c.webOpens;
         };
         EXPECT_EQ(engine.OpenURL(c.url), c.opened);

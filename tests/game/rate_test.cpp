@@ -32,8 +32,9 @@ TEST_F(RateButton, OpensTheStoreItsWebPageOrSaysRatingNeedsAPhone) {
         Run(3);  // any earlier notice has gone
         ASSERT_FALSE(shown->activeSelf());
         std::string last;
-        engine_->onOpenUrl = [&](const std::string& url) {
+        engine_->systemOpener = [&](const std::string& url, std::string* why) {
             last = url;
+            *why = "no application for it";
             return url.rfind("market:", 0) == 0 ? c.appOpens : c.webOpens;
         };
         rate->RateApplication();
@@ -45,7 +46,7 @@ TEST_F(RateButton, OpensTheStoreItsWebPageOrSaysRatingNeedsAPhone) {
             EXPECT_EQ(notice->text, "Rating works only on a phone");
         }
     }
-    engine_->onOpenUrl = nullptr;
+    engine_->systemOpener = nullptr;
 }
 
 }  // namespace

@@ -70,6 +70,21 @@ TEST_F(ScrollScene, AFlickGlidesOnAndSlowsDownWhileARestingFingerLeavesTheListSt
     EXPECT_EQ(scroll_->Velocity(), 0);
 }
 
+// On a slow machine a flick may go down, move and lift between two frames: it still moves and glides.
+TEST_F(ScrollScene, AFlickWithinOneSlowFrameStillGlides) {
+    Vec2 from = Pixel({0, 0, 0});
+    auto& touches = engine_->injected().touches;
+    touches = {{.id = 1, .x = from.x, .y = from.y, .down = true}};
+    engine_->Frame(0.1f);
+    touches = {{.id = 1, .x = from.x, .y = from.y - 2 * PixelsPerUnit(), .down = false}};
+    engine_->Frame(0.1f);
+    touches.clear();
+    EXPECT_GT(Y(), 3) << "the whole travel, and the glide has begun";
+    float released = Y();
+    Frames(30);
+    EXPECT_GT(Y(), released + 1);
+}
+
 TEST_F(ScrollScene, TheEndsGiveALittleAndSpringBack) {
     struct Case {
         const char* name;
