@@ -1,13 +1,15 @@
 // Nothing the game draws over a room is cut by the screen's edge: the bar of buttons at the top (the
 // coin pill with its glow ring among them), and every room's guide, brought into view as the room
 // opens, whose hand lies wholly on screen and clear of the ad banner at each step whose object shows
-// (the rooms' guide cases check the steps further into each room as the player reaches them).
+// (the rooms' guide cases check the steps further into each room as the player reaches them); and the
+// level select's panel, through which nothing of the menu room behind shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
 #include "game/hints/Tips.h"
+#include "tests/rooms/game_script.h"
 #include "tests/rooms/room_guide.h"
 
 namespace lumi::test {
@@ -51,6 +53,31 @@ TEST_P(EveryRoom, TheTopBarAndTheGuidesHandStayWhollyOnScreen) {
         GameDriver::ExpectHandInSight("room " + std::to_string(room) + ", step " + std::to_string(step));
     }
     animator->SetInteger("State", was);
+}
+
+// The level select's panel hides the menu room behind it: between its title and its first row, where
+// the menu's door stands behind, the panel shows its own colour as it does beside the door.
+TEST(LevelSelectPanel, HidesTheMenusDoorBehindIt) {
+    GameScript game("levels-panel");
+    ScriptResult r = game.Run("pref GDPR_info = 1\nstart\nuntil room == menu 5\nwait 1\ntap LevelSelect\nwait 1.2\n");
+    ASSERT_TRUE(r.ok) << r.Text();
+    Engine& e = game.engine();
+    GameObject* door = e.scene().FindByName("MenuRoom")->Find("Door");
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(door->activeInHierarchy());
+    e.render()->FinishSprites();
+    e.Draw();
+    const Camera& cam = e.worldCamera();
+    float z = door->transform().position().z;
+    auto pixel = [&](float x, float y) {
+        Vec3 s = cam.WorldToScreenPoint({x, y, z});
+        return e.render()->ReadPixel(static_cast<int>(s.x), static_cast<int>(cam.pixelHeight() - s.y));
+    };
+    for (float y : {3.15f, 3.25f}) {
+        uint32_t onDoor = pixel(door->transform().position().x, y), beside = pixel(-1.9f, y);
+        EXPECT_EQ(onDoor, beside) << std::hex << "at y " << y << ": 0x" << onDoor << " over the door, 0x" << beside << " beside it";
+        EXPECT_EQ(beside, 0x283046ffu) << std::hex << "0x" << beside;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, EveryRoom, testing::Range(1, Tips::ROOM_COUNT + 1));
