@@ -6,6 +6,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
 #include "game/core/RoomOverlay.h"
+#include "game/inventory/InventoryController.h"
 
 namespace lumi {
 
@@ -22,6 +23,15 @@ RoomOverlay* FindOpenOverlay(GameObject* root) {
         if (RoomOverlay* o = FindOpenOverlay(child)) return o;
     return nullptr;
 }
+
+namespace {
+// Inactive objects too: a solve often puts away the object whose script opened the door.
+void OpenDoorways(GameObject* o) {
+    for (auto& c : o->components())
+        if (auto* step = dynamic_cast<DoorwayStep*>(c.get())) step->OpenDoorway();
+    for (GameObject* child : o->Children()) OpenDoorways(child);
+}
+}  // namespace
 
 void SetTutorialState(RoomController* controller, int state) {
     if (controller && controller->tutorialAnimator) controller->tutorialAnimator->SetInteger("State", state);
@@ -49,6 +59,9 @@ void RoomController::OpenDoor() {
         tutorialAnimator->SetInteger("State", 0);
         tutorialAnimator->gameObject()->SetActive(false);
     }
+    OpenDoorways(gameObject());
+    // An item taken from the room carries its script into the bar (room 77's map).
+    if (InventoryController* bar = gm->GetInventoryController()) OpenDoorways(bar->gameObject());
     if (doorControl) doorControl->OpenDoor();
 }
 

@@ -41,6 +41,15 @@ public:
     static void Describe(TypeInfo<DoorBaseControl>& t);
 };
 
+// What a room's open doorway needs beyond the door fading: the tap region moved over the opening, what
+// stands in front of it put away. The door's opening runs it on every component of the room that has
+// one, so a solved room and a room opened with the room key leave the same doorway.
+class DoorwayStep {
+public:
+    virtual ~DoorwayStep() = default;
+    virtual void OpenDoorway() = 0;
+};
+
 // The game manager of the scene, found by its tag (what room scripts do when they first run).
 GameManager* FindGameManager(const Component* from);
 

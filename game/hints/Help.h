@@ -11,6 +11,7 @@
 
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/ItemControl.h"
+#include "game/core/RoomController.h"
 
 namespace lumi {
 
@@ -22,8 +23,9 @@ struct HelpData {
     static const std::array<std::string, MESSAGE_COUNT>& MESSAGES_RU();
 };
 
-class Help : public ItemControl {
+class Help : public ItemControl, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<int> messages;  // HelpData indices, in the order shown
     Ref<TextLabel> label;
     int msgIndex = 0;

@@ -128,8 +128,9 @@ public:
     static void Describe(TypeInfo<Door019DynamiteItem>& t);
 };
 
-class Door019Rocks : public RoomScript {
+class Door019Rocks : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> dynamite;
     Ref<GameObject> swithLevelRegion;
     Ref<GameObject> smoke;  // the blast's puff
@@ -160,8 +161,9 @@ public:
     static void Describe(TypeInfo<Door020OpenBox>& t);
 };
 
-class Door020ShotBars : public RoomScript {
+class Door020ShotBars : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<SpriteRenderer> flash;
     Ref<GameObject> swithLevelRegion;
     void ShotForBars();

@@ -23,8 +23,9 @@ protected:
     void OnTweenEnd() override;
 };
 
-class Door046Dog : public RoomScript {
+class Door046Dog : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> clothDog;
     Ref<GameObject> switchLevelRegion;
 
@@ -59,8 +60,9 @@ public:
     static void Describe(TypeInfo<Door047Hummer>& t);
 };
 
-class Door047Hole : public RoomScript {
+class Door047Hole : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> switchLevelRegion;
     Ref<GameObject> dust;  // bits of brick knocked out
 

@@ -121,8 +121,11 @@ void Door061Stair::Complete() {
     Invoke("OpenThisDoor", 1);
 }
 
-void Door061Stair::OpenThisDoor() {
+void Door061Stair::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.08f, 1, -3});
+}
+
+void Door061Stair::OpenThisDoor() {
     SolveRoom(controller.Get(), 61);
 }
 
@@ -477,8 +480,12 @@ void Door064Chains::RemoveChaines() {
     });
 }
 
-void Door064Chains::OpenThisDoor() {
+void Door064Chains::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.85f, 0.72f, 0});
+    gameObject()->SetActive(false);  // the chains
+}
+
+void Door064Chains::OpenThisDoor() {
     SolveRoom(controller.Get(), 64);
 }
 
@@ -554,8 +561,11 @@ void Door065Stair::Update() {
     SetEnabled(false);
 }
 
-void Door065Stair::OpenThisDoor() {
+void Door065Stair::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({-1.1f, 2.4f, -1});
+}
+
+void Door065Stair::OpenThisDoor() {
     SolveRoom(controller.Get(), 65);
 }
 

@@ -45,8 +45,9 @@ private:
     void HatchOpened();
 };
 
-class Door061Stair : public FingerFollow {
+class Door061Stair : public FingerFollow, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> stair;  // the unfolded ladder
     Ref<GameObject> switchLevelRegion;
 
@@ -182,8 +183,9 @@ public:
     static void Describe(TypeInfo<Door064Box>& t);
 };
 
-class Door064Chains : public RoomScript {
+class Door064Chains : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> switchLevelRegion;
     void RemoveChaines();
     void OpenThisDoor();
@@ -222,8 +224,9 @@ public:
     static void Describe(TypeInfo<Door065Chain>& t);
 };
 
-class Door065Stair : public RoomScript {
+class Door065Stair : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> mopPoint;
     Ref<Door065Mop> mop;
     Ref<GameObject> stair;  // the ladder in its final place

@@ -73,8 +73,9 @@ private:
     void SwapWith(Door082MovePart& other);
 };
 
-class Door082PartsController : public Component {
+class Door082PartsController : public Component, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<Door082MovePart>> parts;        // part k belongs in square k
     std::vector<Ref<Door082Cell>> cellsController;  // the nine squares, in order
     Ref<GameObject> touch;                          // the room's own pointing finger
@@ -93,8 +94,9 @@ public:
 
 // ---- Room 083: four crystals into the flower; each one set opens the next hiding place ----
 
-class Door083Flower : public RoomScript {
+class Door083Flower : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<GameObject>> items;  // 1 to 4: the crystals shown in the flower
     Ref<GameObject> stone;
     Ref<GameObject> lamp;

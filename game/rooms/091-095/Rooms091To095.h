@@ -82,8 +82,9 @@ public:
     static void Describe(TypeInfo<Door092Item>& t);
 };
 
-class Door092CellController : public RoomScript {
+class Door092CellController : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     static constexpr int FIELD_SIZE = 4;
     std::vector<Ref<Door092Cell>> cells;  // row order: id = x + 4 * y, row 0 at the top
     int x = 0, y = 0, id = 0;
@@ -199,8 +200,9 @@ public:
     static void Describe(TypeInfo<Door095Buttons>& t);
 };
 
-class Door095Controller : public RoomScript {
+class Door095Controller : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<Door095Buttons>> kols;  // hint order
     Ref<GameObject> swithLevelRegion;
 
