@@ -163,7 +163,21 @@ void TipsWindowTabController::Describe(TypeInfo<TipsWindowTabController>& t) {
 void TipsWindowTabController::RefreshTab() {
     if (!gameObject()->activeSelf() || !gameManager || !gameManager->GetActiveRoom()) return;
     auto* loader = notifyLabel ? notifyLabel->GetComponent<TranslationLoader>() : nullptr;
+    // The last room has no room for its key to open: the tab says so and offers no video.
+    if (RoomController* rc = ActiveGameRoom(gameManager.Get());
+        rc && !progress::HasNextRoom(rc->roomID) && StoreController::Instance && StoreController::Instance->skipTab.Get() == this) {
+        if (useForAdsBtn) useForAdsBtn->SetActive(false);
+        if (notifyLabel) notifyLabel->SetActive(true);
+        if (icon) icon->SetActive(true);
+        if (tipLabel) tipLabel->gameObject()->SetActive(false);
+        // Its own text, not one of the loader's: the loader stays off so that it writes nothing over it.
+        if (loader) loader->SetEnabled(false);
+        TextLabel* text = loader && loader->label ? loader->label.Get() : notifyLabel ? notifyLabel->GetComponent<TextLabel>() : nullptr;
+        if (text) text->SetText(Translations::NoNextRoom());
+        return;
+    }
     if (loader) {
+        loader->SetEnabled(true);
         loader->id = kLoadingText;
         loader->Refresh();
     }
@@ -246,7 +260,8 @@ void GuideReward(GameManager* gm) {
 }
 
 void SkipReward(GameManager* gm) {
-    if (RoomController* rc = ActiveGameRoom(gm)) {
+    // The last room has no door to skip through: it keeps its own ending and stores nothing.
+    if (RoomController* rc = ActiveGameRoom(gm); rc && progress::HasNextRoom(rc->roomID)) {
         int next = rc->roomID + 1;
         if (Prefs::GetInt(progress::LAST_OPENED_ROOM, 1) < next) Prefs::SetInt(progress::LAST_OPENED_ROOM, next);
         Prefs::SetInt(progress::RoomStateKey(next), 1);

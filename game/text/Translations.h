@@ -16,6 +16,8 @@ public:
     static std::string GetString(int id);
     // Said at the doorway of the last room shipped, until the rooms after it ship.
     static std::string MoreRoomsComing();
+    // The room-key tab in the last room, which has no room after it to open.
+    static std::string NoNextRoom();
 };
 
 // Puts the text of its id into its label whenever it is enabled.

@@ -26,3 +26,23 @@ INSTANTIATE_TEST_SUITE_P(Rooms, RoomKey, testing::Range(1, 100),
 
 }  // namespace
 }  // namespace lumi
+
+namespace lumi {
+namespace {
+
+class LastRoomKey : public RoomGameTest {
+protected:
+    LastRoomKey() : RoomGameTest("last-room-key") {}
+};
+
+// Whatever reaches the reward in room 100 (a video queued from an earlier room, say) stores nothing
+// and leaves the room as it is; Continue still returns to room 100.
+TEST_F(LastRoomKey, StoresNothingAndLeavesTheRoomAsItIs) {
+    Enter(100);
+    SkipReward(GameManager::Instance);
+    Run("wait 1.2\nexpect door == closed\nexpect pref LastOpenedRoomID == 100\nexpect pref Room101State missing\n"
+        "key back\nuntil room == menu 3\nwait 1\ntap Continue\nuntil room == 100 3\n");
+}
+
+}  // namespace
+}  // namespace lumi
