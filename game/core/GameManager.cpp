@@ -22,6 +22,7 @@
 #include "game/hints/Store.h"
 #include "game/inventory/InventoryController.h"
 #include "game/menu/MenuController.h"
+#include "game/promo/Promo.h"
 
 namespace lumi {
 
@@ -416,6 +417,13 @@ Routine GameManager::SwitchBackToMenu() {
 void GameManager::Update() {
     if (!Input::Get().backPressed() || !inventoryAnimator || gameState != STATE_READY) return;
     if (AdsManager::Instance && AdsManager::Instance->IsShowingFullScreen()) return;  // the ad on screen has it
+    // One rule, in this one place: whatever is open over the game closes first and the player stays;
+    // with nothing open the key goes back one step (a bonus level or the level select to the main
+    // menu, a room to the menu). Each press does one of these, so the main menu asks for one ad.
+    if (PromoLoader* promo = PromoLoader::Instance; promo && promo->currentLocation) {  // as its back button does
+        promo->BackToMenu();
+        return;
+    }
     if (StoreController::Instance && StoreController::Instance->IsOpen()) {  // the back key closes the store first
         StoreController::Instance->Close();
         return;

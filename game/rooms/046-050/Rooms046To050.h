@@ -6,6 +6,7 @@
 
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/FingerFollow.h"
+#include "game/core/RoomOverlay.h"
 #include "game/core/RoomScript.h"
 
 namespace lumi {
@@ -165,8 +166,10 @@ public:
 
 // ---- Room 050: the map shows the screen goes up; push it up ----
 
-class Door050Map : public RoomScript {
+class Door050Map : public RoomScript, public RoomOverlay {
 public:
+    bool IsOverlayOpen() const override { return isActive; }
+    void CloseOverlay() override { HideMap(); }
     Ref<GameObject> mark;
     Ref<GameObject> screen;
     bool isActive = false;

@@ -400,6 +400,11 @@ void Door063Map::ShowMap() {
     });
 }
 
+bool Door063Map::IsUp() const {
+    auto* c = GetComponent<Collider2D>();
+    return c && c->isActiveAndEnabled();
+}
+
 void Door063Map::HideMap() {
     Tutorial(0);
     EnableCollider(gameObject(), false);
