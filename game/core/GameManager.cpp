@@ -79,6 +79,13 @@ GameObject* Doorway(GameObject* room, Vec2& centre, Vec2& size) {
 
 // A room behind another is seen only through the front room's doorway, however the two move; with
 // no front room it is drawn whole.
+// What was opened over a room goes with it: the store and anything open in the UI close as the room
+// is left, so the next room (or the menu) arrives clean. The room's own overlays go with the room.
+void CloseOverlaysOver(GameObject* ui) {
+    if (StoreController::Instance) StoreController::Instance->Close();
+    for (RoomOverlay* o : FindOpenOverlays(ui)) o->CloseOverlay();
+}
+
 void SeeThroughDoorway(GameObject* room, GameObject* front) {
     if (!room) return;
     auto* mask = room->GetComponent<RectMask>();
@@ -320,6 +327,7 @@ Routine GameManager::SwitchRooms(Ref<GameObject> leaving, Ref<GameObject> arrivi
         PressGate() { Input::Get().SetPressesEnabled(false); }
         ~PressGate() { Input::Get().SetPressesEnabled(true); }
     } gate;
+    CloseOverlaysOver(ui.Get());
     HideInventory();
     const float T = timeToSwitchRooms;
     float e = 0;
@@ -382,6 +390,7 @@ void GameManager::OnShowMenu() {
 }
 
 Routine GameManager::SwitchBackToMenu() {
+    CloseOverlaysOver(ui.Get());
     if (auto* rc = activeRoom ? activeRoom->GetComponent<RoomController>() : nullptr; rc && rc->tutorialAnimator) {
         Transform& tt = rc->tutorialAnimator->transform();
         tt.SetLocalPosition({25, tt.localPosition().y, -50});

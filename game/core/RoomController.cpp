@@ -15,13 +15,24 @@ GameManager* FindGameManager(const Component* from) {
     return o ? o->GetComponent<GameManager>() : nullptr;
 }
 
+namespace {
+void CollectOpenOverlays(GameObject* o, std::vector<RoomOverlay*>& found) {
+    if (!o || !o->activeInHierarchy()) return;
+    for (auto& c : o->components())
+        if (auto* ov = dynamic_cast<RoomOverlay*>(c.get()); ov && c->enabled() && ov->IsOverlayOpen()) found.push_back(ov);
+    for (GameObject* child : o->Children()) CollectOpenOverlays(child, found);
+}
+}  // namespace
+
+std::vector<RoomOverlay*> FindOpenOverlays(GameObject* root) {
+    std::vector<RoomOverlay*> found;
+    CollectOpenOverlays(root, found);
+    return found;
+}
+
 RoomOverlay* FindOpenOverlay(GameObject* root) {
-    if (!root || !root->activeInHierarchy()) return nullptr;
-    for (auto& c : root->components())
-        if (auto* o = dynamic_cast<RoomOverlay*>(c.get()); o && c->enabled() && o->IsOverlayOpen()) return o;
-    for (GameObject* child : root->Children())
-        if (RoomOverlay* o = FindOpenOverlay(child)) return o;
-    return nullptr;
+    std::vector<RoomOverlay*> open = FindOpenOverlays(root);
+    return open.empty() ? nullptr : open.front();
 }
 
 namespace {
