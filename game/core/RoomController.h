@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
 #include "game/core/EngineEvent.h"
+#include "game/core/GameManager.h"
 
 namespace lumi {
 
@@ -17,7 +18,7 @@ public:
     Ref<DoorBaseControl> doorControl;
     std::string nextDoor;  // "Door" + three digits
     int roomID = 0;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<Animator> tutorialAnimator;
     EngineEvent OnRoomShowed;
 
@@ -32,7 +33,7 @@ public:
 
 class DoorBaseControl : public Component {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 
     void OpenDoor();
     void CloseDoor();

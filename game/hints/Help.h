@@ -12,6 +12,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/ItemControl.h"
 #include "game/core/RoomController.h"
+#include "game/core/GameManager.h"
 
 namespace lumi {
 
@@ -43,7 +44,7 @@ public:
 
 private:
     void Show();
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 };
 
 // Until the last room ships, the open doorway of the last room shipped says that more rooms are coming:

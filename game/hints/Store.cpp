@@ -84,7 +84,7 @@ void BalanceController::SetBalance(int balance) {
         Prefs::SetInt(progress::PROMO, 2);
         SetStoreState(false);
     }
-    if (GameManager* gm = gameManager ? gameManager.Get() : GameManager::Instance)
+    if (GameManager* gm = gameManager.Get())
         for (auto& b : gm->balanceControllers)
             if (b) b->UpdateBalanceLabel();
     Prefs::Save();
@@ -289,7 +289,7 @@ void StoreBuyHelpButton::Describe(TypeInfo<StoreBuyHelpButton>& t) {
 }
 
 void StoreBuyHelpButton::Start() { gameManager = GameManager::Instance; }
-void StoreBuyHelpButton::UseForAds() { AskForVideo(gameManager ? gameManager : Ref<GameManager>(GameManager::Instance), GuideReward); }
+void StoreBuyHelpButton::UseForAds() { AskForVideo(gameManager, GuideReward); }
 
 void StoreBuySkipButton::Describe(TypeInfo<StoreBuySkipButton>& t) {
     t.Field("balanceContoller", &StoreBuySkipButton::balanceContoller).Field("animators", &StoreBuySkipButton::animators)
@@ -298,7 +298,7 @@ void StoreBuySkipButton::Describe(TypeInfo<StoreBuySkipButton>& t) {
 }
 
 void StoreBuySkipButton::Start() { gameManager = GameManager::Instance; }
-void StoreBuySkipButton::UseForAds() { AskForVideo(gameManager ? gameManager : Ref<GameManager>(GameManager::Instance), SkipReward); }
+void StoreBuySkipButton::UseForAds() { AskForVideo(gameManager, SkipReward); }
 
 void StoreItemController::Describe(TypeInfo<StoreItemController>& t) {
     t.Field("packIndex", &StoreItemController::packIndex).Field("productName", &StoreItemController::productName)
@@ -317,7 +317,7 @@ void TutorialFreeButton::Start() { gameManager = GameManager::Instance; }
 void TutorialFreeButton::HideStore() { TriggerAll(animators, "Hide"); }
 
 void TutorialFreeButton::ShowTutorial() {
-    GameManager* gm = gameManager ? gameManager.Get() : GameManager::Instance;
+    GameManager* gm = gameManager.Get();
     RoomController* rc = ActiveGameRoom(gm);
     if (!rc || Prefs::GetInt(progress::RoomHelpKey(rc->roomID), 0) != 1) return;
     HideStore();
@@ -346,7 +346,7 @@ void TutorialHelpGirlActivator::ShowHelpGirl() { TriggerIfAccepted(helpAnimator.
 void TutorialHelpGirlActivator::HideHelpGirl() { TriggerIfAccepted(helpAnimator.Get(), "Hide"); }
 
 void TutorialHelpGirlActivator::HideTutorial() {
-    if (RoomController* rc = ActiveGameRoom(gameManager ? gameManager.Get() : GameManager::Instance); rc && rc->tutorialAnimator)
+    if (RoomController* rc = ActiveGameRoom(gameManager.Get()); rc && rc->tutorialAnimator)
         MoveGuide(rc->tutorialAnimator->transform(), kGuideOutOfViewX);
     HideHelpGirl();
 }

@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/templates/template.h"
 #include "game/behaviours/ItemControl.h"
+#include "game/core/GameManager.h"
 
 namespace lumi {
 
@@ -35,7 +36,7 @@ private:
 class MenuContinueButton : public ClickButton {
 public:
     Ref<MenuController> menuController;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     void Start() override;
     void Click() override;
     static void Describe(TypeInfo<MenuContinueButton>& t);
@@ -44,7 +45,7 @@ public:
 class MenuLevelsButton : public ClickButton {
 public:
     Ref<MenuController> menuController;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     void Start() override;
     void Click() override;
     static void Describe(TypeInfo<MenuLevelsButton>& t);
@@ -53,7 +54,7 @@ public:
 // Builds the 4 × 25 grid of level buttons once.
 class MenuLevelsContentController : public Component {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     std::shared_ptr<const Template> buttonResource;
     void Start() override;
     static void Describe(TypeInfo<MenuLevelsContentController>& t);
@@ -61,7 +62,7 @@ public:
 
 class MenuLevelButton : public ClickButton {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     std::string levelName;  // three digits
     int levelID = 0;
     Ref<TextLabel> label;   // holds levelName, or "@" when locked; never shown

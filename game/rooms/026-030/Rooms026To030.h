@@ -61,7 +61,7 @@ public:
     Color color{1, 1, 1, 1};
     bool isWork = false;
 
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 
     void PressButton();
     void Timer();

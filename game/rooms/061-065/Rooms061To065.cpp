@@ -236,7 +236,9 @@ void Door062Lamp::Describe(TypeInfo<Door062Lamp>& t) {
 void Door062Lamp::ClickLamp() {
     if (!DoorClosed() || !gameManager || !gameManager->inventoryController) return;
     PickedItem* item = gameManager->inventoryController->GetActiveItem();
-    if (!item || !enabled()) return;
+    if (!item) return;
+    // Also once this script is off (the wire bared): a tap reaches it, and anything but a knife on a
+    // dark lamp is the error sound.
     bool powerOff = switcher && !switcher->isActive;
     if (item->name() == "Knife" && powerOff && !(light && light->activeSelf()) && RendererOn(gameObject())) {
         // First cut: the lamp comes out.

@@ -13,7 +13,7 @@ namespace lumi {
 class Door076Display : public Component {
 public:
     std::vector<Ref<GameObject>> numbers;  // the four digits, shown one at a time
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     int i = 1;
 
     void Start() override { gameManager = FindGameManager(this); }
@@ -274,7 +274,7 @@ class Door080Buttons : public Component {
 public:
     std::vector<Ref<GameObject>> lamps;
     Ref<Door080Controller> controller;  // the room's lamp check
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     int i = 1;
     bool isActive = false;
 

@@ -159,7 +159,7 @@ class Door084Button : public ItemControl {
 public:
     std::string value;  // the digit it types
     Ref<Door084Controller> controller;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<Door084Tutorial> tutorialController;
     Ref<RoomController> gameController;
     Vec3 mouseDownPos;
@@ -180,7 +180,7 @@ public:
     std::string validValue;
     std::string currentValue;
     Ref<RoomController> controller;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     std::vector<Ref<SpriteRenderer>> buttons;
     Ref<Door084Tutorial> tutorialController;
 

@@ -69,7 +69,7 @@ public:
     Ref<Door092CellController> cellController;
     Vec2 prePos;
     Vec2 startPos;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 
     // Shorter swipes are taps and move nothing.
     static constexpr float MIN_SWIPE = 0.2f;
@@ -119,7 +119,7 @@ class Door092Reset : public Component {
 public:
     Ref<Door092CellController> cellController;
     std::vector<Ref<GameObject>> itemsController;  // the fifteen tiles
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 
     void Start() override { gameManager = FindGameManager(this); }
     void Reset();
@@ -186,7 +186,7 @@ class Door095Buttons : public Component {
 public:
     std::vector<Ref<GameObject>> kols;  // the stakes this one moves
     Ref<Door095Controller> controller;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<RoomController> roomController;
     int i = 1;
     bool isActive = false;

@@ -296,16 +296,14 @@ void Door099CargoController::Tutorial() {
         RoomScript::Tutorial(3);
 }
 
+// The wheels turn on after the door opens; all weights down again slides the gate again, which is
+// already up, and the solved sequence only rewrites what it stored.
 void Door099CargoController::CheckCargos() {
-    if (isOpening) return;
     Tutorial();
     for (const Ref<Door099Cargo>& c : cargos)
         if (!c || c->id != Door099Cargo::LOWEST) return;
-    isOpening = true;
     RoomScript::Tutorial(0);
     Play(&GameManager::sndPushToInventory);
-    for (const Ref<Door099Whell>& w : wheels)
-        if (w) EnableCollider(w->gameObject(), false);
     Ref<RoomController> room = controller;
     auto open = [room] { SolveRoom(room.Get(), 99); };
     if (door) {

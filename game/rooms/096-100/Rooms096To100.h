@@ -152,7 +152,6 @@ public:
     std::vector<Ref<Door099Cargo>> cargos;
     std::vector<Ref<Door099Whell>> wheels;
     Ref<GameObject> door;
-    bool isOpening = false;  // the door slides once, however many wheels end their turn after
 
     void CheckCargos();
     void Tutorial();
