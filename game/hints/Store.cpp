@@ -261,11 +261,9 @@ void GuideReward(GameManager* gm) {
 
 void SkipReward(GameManager* gm) {
     // The last room has no door to skip through: it keeps its own ending and stores nothing.
+    // The unlock of a solved room, before the door as the store has it.
     if (RoomController* rc = ActiveGameRoom(gm); rc && progress::HasNextRoom(rc->roomID)) {
-        int next = rc->roomID + 1;
-        if (Prefs::GetInt(progress::LAST_OPENED_ROOM, 1) < next) Prefs::SetInt(progress::LAST_OPENED_ROOM, next);
-        Prefs::SetInt(progress::RoomStateKey(next), 1);
-        Prefs::Save();
+        progress::UnlockAfter(rc->roomID);
         rc->OpenDoor();
     }
     if (StoreController::Instance) StoreController::Instance->HideStore();
