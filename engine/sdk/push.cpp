@@ -10,6 +10,7 @@
 
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
+#include "engine/sdk/sdk_settings.h"
 
 namespace lumi {
 
@@ -51,6 +52,8 @@ void PushService::Reset() { *this = PushService(); }
 void PushService::StartInit(const std::string& appId, const std::string& dataDir) {
     // A new game (a new data folder) starts from what that folder holds.
     appId_ = appId;
+    validId_ = IsPushAppId(appId);
+    if (!validId_) LogError("push: the application id \"" + appId + "\" is not a UUID; the device is not registered");
     playerId_.clear();
     tags_.clear();
     initialised_ = false;
@@ -58,6 +61,7 @@ void PushService::StartInit(const std::string& appId, const std::string& dataDir
 }
 
 void PushService::EndInit() {
+    if (!validId_) return;  // notifications opened meanwhile keep waiting
     Load();
     if (playerId_.empty()) {
         playerId_ = NewPlayerId();

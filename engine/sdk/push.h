@@ -47,6 +47,7 @@ private:
     void Store() const;
 
     std::string appId_, file_, playerId_;
+    bool validId_ = false;
     std::map<std::string, std::string> tags_;
     OpenedHandler handler_;
     bool inFocusNotification_ = false, initialised_ = false;

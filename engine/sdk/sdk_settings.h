@@ -11,11 +11,14 @@ struct SdkSettings {
     std::string probeHost;          // the reachability probe's web site
     int probePort = 80;
     float probeTimeoutSeconds = 4;  // a silent server counts as unreachable after this
+    std::string pushAppId;          // the game's id at the push service: a UUID
 
     static SdkSettings& Get();
 };
 
 // True for exactly 48 characters of 0-9 and a-f.
 bool IsAdsAppKey(const std::string& key);
+// True for a UUID in its usual text form: 32 hex digits in groups of 8-4-4-4-12, joined by hyphens.
+bool IsPushAppId(const std::string& id);
 
 }  // namespace lumi

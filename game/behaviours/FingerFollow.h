@@ -16,6 +16,7 @@
 
 #include "engine/math/math.h"
 #include "game/behaviours/ItemControl.h"
+#include "game/core/GameManager.h"
 
 namespace lumi {
 
@@ -99,7 +100,7 @@ public:
     Ref<GameObject> uiManager;  // kept for the templates; the shared input update is used instead
     Vec3 offset{0, 0, 0};
     bool isBtnActive = false;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<RoomController> controller;
 
     void ButtonDown();

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/platform/platform.h"
 #include "engine/render/debug_overlay.h"
+#include "engine/sdk/sdk_settings.h"
 
 namespace lumi {
 
@@ -13,7 +14,7 @@ void OpenSignalController::Describe(TypeInfo<OpenSignalController>& t) {
 void OpenSignalController::Start() {
     PushService& push = PushService::Get();
     Engine* engine = Engine::Current();
-    push.StartInit(LUMI_PUSH_APP_ID, engine ? engine->config().dataDir : "");
+    push.StartInit(SdkSettings::Get().pushAppId, engine ? engine->config().dataDir : "");
     push.SetNotificationOpenedHandler(HandleNotificationOpened);
     // Notifications arriving while the game is in front show as system notifications.
     push.SetInFocusDisplaysNotification(true);

@@ -22,6 +22,7 @@
 #include "game/hints/Store.h"
 #include "game/inventory/InventoryController.h"
 #include "game/menu/MenuController.h"
+#include "game/promo/Promo.h"
 
 namespace lumi {
 
@@ -78,6 +79,13 @@ GameObject* Doorway(GameObject* room, Vec2& centre, Vec2& size) {
 
 // A room behind another is seen only through the front room's doorway, however the two move; with
 // no front room it is drawn whole.
+// What was opened over a room goes with it: the store and anything open in the UI close as the room
+// is left, so the next room (or the menu) arrives clean. The room's own overlays go with the room.
+void CloseOverlaysOver(GameObject* ui) {
+    if (StoreController::Instance) StoreController::Instance->Close();
+    for (RoomOverlay* o : FindOpenOverlays(ui)) o->CloseOverlay();
+}
+
 void SeeThroughDoorway(GameObject* room, GameObject* front) {
     if (!room) return;
     auto* mask = room->GetComponent<RectMask>();
@@ -319,6 +327,7 @@ Routine GameManager::SwitchRooms(Ref<GameObject> leaving, Ref<GameObject> arrivi
         PressGate() { Input::Get().SetPressesEnabled(false); }
         ~PressGate() { Input::Get().SetPressesEnabled(true); }
     } gate;
+    CloseOverlaysOver(ui.Get());
     HideInventory();
     const float T = timeToSwitchRooms;
     float e = 0;
@@ -381,6 +390,7 @@ void GameManager::OnShowMenu() {
 }
 
 Routine GameManager::SwitchBackToMenu() {
+    CloseOverlaysOver(ui.Get());
     if (auto* rc = activeRoom ? activeRoom->GetComponent<RoomController>() : nullptr; rc && rc->tutorialAnimator) {
         Transform& tt = rc->tutorialAnimator->transform();
         tt.SetLocalPosition({25, tt.localPosition().y, -50});
@@ -416,6 +426,13 @@ Routine GameManager::SwitchBackToMenu() {
 void GameManager::Update() {
     if (!Input::Get().backPressed() || !inventoryAnimator || gameState != STATE_READY) return;
     if (AdsManager::Instance && AdsManager::Instance->IsShowingFullScreen()) return;  // the ad on screen has it
+    // One rule, in this one place: whatever is open over the game closes first and the player stays;
+    // with nothing open the key goes back one step (a bonus level or the level select to the main
+    // menu, a room to the menu). Each press does one of these, so the main menu asks for one ad.
+    if (PromoLoader* promo = PromoLoader::Instance; promo && promo->currentLocation) {  // as its back button does
+        promo->BackToMenu();
+        return;
+    }
     if (StoreController::Instance && StoreController::Instance->IsOpen()) {  // the back key closes the store first
         StoreController::Instance->Close();
         return;

@@ -106,6 +106,27 @@ private:
     Ref<GameObject> switchLeaving_;  // the room the running switch leaves
 };
 
+// A component's game manager, looked up the first time it is needed: an operation that a tap reaches
+// before its component has first run (room 63's map) has it all the same.
+class GameManagerRef {
+public:
+    GameManagerRef() = default;
+    GameManagerRef(GameManager* gm) : ref_(gm) {}
+    GameManagerRef(const Ref<GameManager>& gm) : ref_(gm) {}
+    GameManager* Get() const {
+        if (!ref_) ref_ = GameManager::Instance;
+        return ref_.Get();
+    }
+    // With no game manager at all, the null-reference error of Ref.
+    GameManager* operator->() const { return Get(), ref_.operator->(); }
+    GameManager& operator*() const { return Get(), *ref_; }
+    explicit operator bool() const { return Get() != nullptr; }
+    operator Ref<GameManager>() const { return Get(); }
+
+private:
+    mutable Ref<GameManager> ref_;
+};
+
 // Plays a clip once at the main camera's position.
 void PlayOnce(const std::string& clip);
 

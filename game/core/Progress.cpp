@@ -22,8 +22,15 @@ std::string DoorPath(int room) { return "Doors/Door" + RoomDigits(room); }
 
 namespace {
 
-// Out-of-range values become the nearest value play could have stored. A room reached above the shipped
-// rooms stays as it is: Continue then does nothing, as after the last room.
+// The highest room the player may enter; room 1 always.
+int HighestUnlockedRoom() {
+    for (int room = LAST_ROOM; room > 1; --room)
+        if (Prefs::GetInt(RoomStateKey(room), 0) == 1) return room;
+    return 1;
+}
+
+// Out-of-range values become the nearest value play could have stored. A room reached above the last
+// room becomes the highest room unlocked, so Continue opens a room the player may enter.
 std::string RepairRanges() {
     std::string fixed;
     auto repair = [&](const std::string& key, int lo, int hi) {
@@ -34,8 +41,8 @@ std::string RepairRanges() {
         Prefs::SetInt(key, now);
         fixed += (fixed.empty() ? "" : ", ") + key + " " + std::to_string(was) + " -> " + std::to_string(now);
     };
-    repair(LAST_OPENED_ROOM, 1, LAST_ROOM);
     for (int room = 1; room <= LAST_ROOM; ++room) repair(RoomStateKey(room), 0, 1);
+    repair(LAST_OPENED_ROOM, 1, Prefs::GetInt(LAST_OPENED_ROOM, 1) > LAST_ROOM ? HighestUnlockedRoom() : LAST_ROOM);
     // -1 is the "missing" mark that the seeding below turns into the first-start coins.
     if (Prefs::GetInt(COINS, 0) < -1) repair(COINS, 0, INT_MAX);
     return fixed;
@@ -65,6 +72,7 @@ void RepairAndSeed() {
 }
 
 void UnlockAfter(int room) {
+    if (!HasNextRoom(room)) return;
     if (Prefs::GetInt(LAST_OPENED_ROOM, 1) <= room) Prefs::SetInt(LAST_OPENED_ROOM, room + 1);
     Prefs::SetInt(RoomStateKey(room + 1), 1);
     Prefs::Save();

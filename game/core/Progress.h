@@ -18,13 +18,16 @@ inline constexpr const char* CONSENT = "GDPR_info";                  // presence
 inline constexpr const char* PROMO = "Promo";                        // 0, 1 promotional store, 2 used up
 
 inline constexpr int LAST_ROOM = 100;  // the game's last room; no stored room number lies beyond it
+// Whether room N has a room after it to unlock.
+inline bool HasNextRoom(int room) { return room >= 1 && room < LAST_ROOM; }
 
 // Launch repair and seeding, run once per start. Stored values no play can produce (a hand-edited or
 // damaged file) are brought back into range, with one log line.
 void RepairAndSeed();
 // How far a copy of the stored settings is: the room reached first, then the rooms and help unlocked.
 long Measure(const std::map<std::string, int>& stored);
-// After room N is solved: raise LastOpenedRoomID to N+1 (never lower it), unlock N+1, save.
+// After room N is solved: raise LastOpenedRoomID to N+1 (never lower it), unlock N+1, save. The last
+// room unlocks nothing.
 void UnlockAfter(int room);
 
 }  // namespace lumi::progress

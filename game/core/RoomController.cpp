@@ -6,6 +6,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Progress.h"
 #include "game/core/RoomOverlay.h"
+#include "game/inventory/InventoryController.h"
 
 namespace lumi {
 
@@ -14,14 +15,34 @@ GameManager* FindGameManager(const Component* from) {
     return o ? o->GetComponent<GameManager>() : nullptr;
 }
 
-RoomOverlay* FindOpenOverlay(GameObject* root) {
-    if (!root || !root->activeInHierarchy()) return nullptr;
-    for (auto& c : root->components())
-        if (auto* o = dynamic_cast<RoomOverlay*>(c.get()); o && c->enabled() && o->IsOverlayOpen()) return o;
-    for (GameObject* child : root->Children())
-        if (RoomOverlay* o = FindOpenOverlay(child)) return o;
-    return nullptr;
+namespace {
+void CollectOpenOverlays(GameObject* o, std::vector<RoomOverlay*>& found) {
+    if (!o || !o->activeInHierarchy()) return;
+    for (auto& c : o->components())
+        if (auto* ov = dynamic_cast<RoomOverlay*>(c.get()); ov && c->enabled() && ov->IsOverlayOpen()) found.push_back(ov);
+    for (GameObject* child : o->Children()) CollectOpenOverlays(child, found);
 }
+}  // namespace
+
+std::vector<RoomOverlay*> FindOpenOverlays(GameObject* root) {
+    std::vector<RoomOverlay*> found;
+    CollectOpenOverlays(root, found);
+    return found;
+}
+
+RoomOverlay* FindOpenOverlay(GameObject* root) {
+    std::vector<RoomOverlay*> open = FindOpenOverlays(root);
+    return open.empty() ? nullptr : open.front();
+}
+
+namespace {
+// Inactive objects too: a solve often puts away the object whose script opened the door.
+void OpenDoorways(GameObject* o) {
+    for (auto& c : o->components())
+        if (auto* step = dynamic_cast<DoorwayStep*>(c.get())) step->OpenDoorway();
+    for (GameObject* child : o->Children()) OpenDoorways(child);
+}
+}  // namespace
 
 void SetTutorialState(RoomController* controller, int state) {
     if (controller && controller->tutorialAnimator) controller->tutorialAnimator->SetInteger("State", state);
@@ -49,6 +70,9 @@ void RoomController::OpenDoor() {
         tutorialAnimator->SetInteger("State", 0);
         tutorialAnimator->gameObject()->SetActive(false);
     }
+    OpenDoorways(gameObject());
+    // An item taken from the room carries its script into the bar (room 77's map).
+    if (InventoryController* bar = gm->GetInventoryController()) OpenDoorways(bar->gameObject());
     if (doorControl) doorControl->OpenDoor();
 }
 

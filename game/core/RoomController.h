@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
 #include "game/core/EngineEvent.h"
+#include "game/core/GameManager.h"
 
 namespace lumi {
 
@@ -17,7 +18,7 @@ public:
     Ref<DoorBaseControl> doorControl;
     std::string nextDoor;  // "Door" + three digits
     int roomID = 0;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<Animator> tutorialAnimator;
     EngineEvent OnRoomShowed;
 
@@ -32,13 +33,22 @@ public:
 
 class DoorBaseControl : public Component {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 
     void OpenDoor();
     void CloseDoor();
 
     void Start() override;
     static void Describe(TypeInfo<DoorBaseControl>& t);
+};
+
+// What a room's open doorway needs beyond the door fading: the tap region moved over the opening, what
+// stands in front of it put away. The door's opening runs it on every component of the room that has
+// one, so a solved room and a room opened with the room key leave the same doorway.
+class DoorwayStep {
+public:
+    virtual ~DoorwayStep() = default;
+    virtual void OpenDoorway() = 0;
 };
 
 // The game manager of the scene, found by its tag (what room scripts do when they first run).

@@ -1,6 +1,8 @@
 #pragma once
 // Something a room opens over itself (the keypad, a clue card, a store window): the back key closes it
 // before it would take the player out of the room.
+#include <vector>
+
 #include "engine/core/game_object.h"
 
 namespace lumi {
@@ -12,7 +14,8 @@ public:
     virtual void CloseOverlay() = 0;
 };
 
-// The first open overlay on an active object at or below `root`; null when none is open.
+// The open overlays on active objects at or below `root`, in tree order; the first of them, or null.
+std::vector<RoomOverlay*> FindOpenOverlays(GameObject* root);
 RoomOverlay* FindOpenOverlay(GameObject* root);
 
 }  // namespace lumi

@@ -11,7 +11,7 @@ namespace lumi {
 class RoomScript : public Component {
 public:
     Ref<RoomController> controller;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 
     void Start() override { gameManager = FindGameManager(this); }
     static void Describe(TypeInfo<RoomScript>& t) { t.Field("controller", &RoomScript::controller); }

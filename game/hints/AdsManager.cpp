@@ -52,7 +52,9 @@ void AdsManager::ShowNonSkippableVideo(Action reward) {
     }
     const void* key = reinterpret_cast<const void*>(nextRequest_++);
     onFinished.AddAction(std::move(reward), key);
-    onFinished.AddAction([this] { onFinished.ClearActions(); }, key);
+    // The end of this request's run takes out this request's entries only: a video asked for while the
+    // last one's reward waited out its 0.3 s keeps its own reward for its own end.
+    onFinished.AddAction([this, key] { DropRequest(key); }, key);
     playing_ = key;
     bool shown = CurrentAdNetwork().Show(AD_NON_SKIPPABLE_VIDEO);
     if (!shown) DropRequest(key);

@@ -3,9 +3,10 @@
 // plays non-skippable videos whose end rewards the player. Every ask is recorded in the event log as
 // an "ad" event with its kind ("banner", "interstitial", "video") and whether anything was shown.
 //
-// Rewards wait in onFinished, each request's callback followed by an entry that empties the queue;
-// a finished video runs the queue 0.3 s later, on the main loop. A video closed before its end takes
-// its own two entries out again, so it grants nothing and hands nothing on to a later video.
+// Rewards wait in onFinished, each request's callback followed by an entry that ends the run and takes
+// that request's two entries out; a finished video runs the queue 0.3 s later, on the main loop. A
+// video closed before its end takes its own two entries out again, so it grants nothing and hands
+// nothing on to a later video.
 #include <cstdint>
 
 #include "engine/core/game_object.h"

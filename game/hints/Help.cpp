@@ -120,6 +120,9 @@ void Help::OnEnable() {
 
 void Help::OnDisable() { Unsubscribe(&Clickable::OnClick); }
 
+// Its help is done once the door is open, and a bubble left over the doorway would take its tap.
+void Help::OpenDoorway() { TriggerIfAccepted(GetComponent<Animator>(), "Hide"); }
+
 void Help::Clicked() {
     ++msgIndex;
     if (msgIndex < static_cast<int>(messages.size())) Show();

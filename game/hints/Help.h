@@ -11,6 +11,8 @@
 
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/ItemControl.h"
+#include "game/core/RoomController.h"
+#include "game/core/GameManager.h"
 
 namespace lumi {
 
@@ -22,8 +24,9 @@ struct HelpData {
     static const std::array<std::string, MESSAGE_COUNT>& MESSAGES_RU();
 };
 
-class Help : public ItemControl {
+class Help : public ItemControl, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<int> messages;  // HelpData indices, in the order shown
     Ref<TextLabel> label;
     int msgIndex = 0;
@@ -41,7 +44,7 @@ public:
 
 private:
     void Show();
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 };
 
 // Until the last room ships, the open doorway of the last room shipped says that more rooms are coming:

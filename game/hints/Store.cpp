@@ -84,7 +84,7 @@ void BalanceController::SetBalance(int balance) {
         Prefs::SetInt(progress::PROMO, 2);
         SetStoreState(false);
     }
-    if (GameManager* gm = gameManager ? gameManager.Get() : GameManager::Instance)
+    if (GameManager* gm = gameManager.Get())
         for (auto& b : gm->balanceControllers)
             if (b) b->UpdateBalanceLabel();
     Prefs::Save();
@@ -163,7 +163,21 @@ void TipsWindowTabController::Describe(TypeInfo<TipsWindowTabController>& t) {
 void TipsWindowTabController::RefreshTab() {
     if (!gameObject()->activeSelf() || !gameManager || !gameManager->GetActiveRoom()) return;
     auto* loader = notifyLabel ? notifyLabel->GetComponent<TranslationLoader>() : nullptr;
+    // The last room has no room for its key to open: the tab says so and offers no video.
+    if (RoomController* rc = ActiveGameRoom(gameManager.Get());
+        rc && !progress::HasNextRoom(rc->roomID) && StoreController::Instance && StoreController::Instance->skipTab.Get() == this) {
+        if (useForAdsBtn) useForAdsBtn->SetActive(false);
+        if (notifyLabel) notifyLabel->SetActive(true);
+        if (icon) icon->SetActive(true);
+        if (tipLabel) tipLabel->gameObject()->SetActive(false);
+        // Its own text, not one of the loader's: the loader stays off so that it writes nothing over it.
+        if (loader) loader->SetEnabled(false);
+        TextLabel* text = loader && loader->label ? loader->label.Get() : notifyLabel ? notifyLabel->GetComponent<TextLabel>() : nullptr;
+        if (text) text->SetText(Translations::NoNextRoom());
+        return;
+    }
     if (loader) {
+        loader->SetEnabled(true);
         loader->id = kLoadingText;
         loader->Refresh();
     }
@@ -246,11 +260,10 @@ void GuideReward(GameManager* gm) {
 }
 
 void SkipReward(GameManager* gm) {
-    if (RoomController* rc = ActiveGameRoom(gm)) {
-        int next = rc->roomID + 1;
-        if (Prefs::GetInt(progress::LAST_OPENED_ROOM, 1) < next) Prefs::SetInt(progress::LAST_OPENED_ROOM, next);
-        Prefs::SetInt(progress::RoomStateKey(next), 1);
-        Prefs::Save();
+    // The last room has no door to skip through: it keeps its own ending and stores nothing.
+    // The unlock of a solved room, before the door as the store has it.
+    if (RoomController* rc = ActiveGameRoom(gm); rc && progress::HasNextRoom(rc->roomID)) {
+        progress::UnlockAfter(rc->roomID);
         rc->OpenDoor();
     }
     if (StoreController::Instance) StoreController::Instance->HideStore();
@@ -274,7 +287,7 @@ void StoreBuyHelpButton::Describe(TypeInfo<StoreBuyHelpButton>& t) {
 }
 
 void StoreBuyHelpButton::Start() { gameManager = GameManager::Instance; }
-void StoreBuyHelpButton::UseForAds() { AskForVideo(gameManager ? gameManager : Ref<GameManager>(GameManager::Instance), GuideReward); }
+void StoreBuyHelpButton::UseForAds() { AskForVideo(gameManager, GuideReward); }
 
 void StoreBuySkipButton::Describe(TypeInfo<StoreBuySkipButton>& t) {
     t.Field("balanceContoller", &StoreBuySkipButton::balanceContoller).Field("animators", &StoreBuySkipButton::animators)
@@ -283,7 +296,7 @@ void StoreBuySkipButton::Describe(TypeInfo<StoreBuySkipButton>& t) {
 }
 
 void StoreBuySkipButton::Start() { gameManager = GameManager::Instance; }
-void StoreBuySkipButton::UseForAds() { AskForVideo(gameManager ? gameManager : Ref<GameManager>(GameManager::Instance), SkipReward); }
+void StoreBuySkipButton::UseForAds() { AskForVideo(gameManager, SkipReward); }
 
 void StoreItemController::Describe(TypeInfo<StoreItemController>& t) {
     t.Field("packIndex", &StoreItemController::packIndex).Field("productName", &StoreItemController::productName)
@@ -302,7 +315,7 @@ void TutorialFreeButton::Start() { gameManager = GameManager::Instance; }
 void TutorialFreeButton::HideStore() { TriggerAll(animators, "Hide"); }
 
 void TutorialFreeButton::ShowTutorial() {
-    GameManager* gm = gameManager ? gameManager.Get() : GameManager::Instance;
+    GameManager* gm = gameManager.Get();
     RoomController* rc = ActiveGameRoom(gm);
     if (!rc || Prefs::GetInt(progress::RoomHelpKey(rc->roomID), 0) != 1) return;
     HideStore();
@@ -331,7 +344,7 @@ void TutorialHelpGirlActivator::ShowHelpGirl() { TriggerIfAccepted(helpAnimator.
 void TutorialHelpGirlActivator::HideHelpGirl() { TriggerIfAccepted(helpAnimator.Get(), "Hide"); }
 
 void TutorialHelpGirlActivator::HideTutorial() {
-    if (RoomController* rc = ActiveGameRoom(gameManager ? gameManager.Get() : GameManager::Instance); rc && rc->tutorialAnimator)
+    if (RoomController* rc = ActiveGameRoom(gameManager.Get()); rc && rc->tutorialAnimator)
         MoveGuide(rc->tutorialAnimator->transform(), kGuideOutOfViewX);
     HideHelpGirl();
 }

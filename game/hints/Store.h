@@ -13,6 +13,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/routines/routine.h"
 #include "game/behaviours/ItemControl.h"
+#include "game/core/GameManager.h"
 
 namespace lumi {
 
@@ -26,7 +27,7 @@ bool TriggerIfAccepted(Animator* animator, const std::string& trigger);
 class BalanceController : public Component {
 public:
     static BalanceController* Instance;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<TextLabel> label;
     Ref<Animator> storeAnimator;       // states "ShopDefault" and "ShopHide" on layer 0: the store is idle
     Ref<Animator> animator;            // the balance display's own (trigger "Hide")
@@ -88,12 +89,12 @@ public:
     static void Describe(TypeInfo<StoreButton>& t);
 
 private:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 };
 
 class ShowTutorial : public Component {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<Animator> storeAnimator, backgroundAnimator;
     std::vector<Ref<TipsWindowTabController>> tabControllers;
     Ref<GameObject> tabToActivate;
@@ -114,7 +115,7 @@ public:
 // The tab buttons: a video for the reward, and a coin purchase that this store does not sell.
 class StoreBuyTipButton : public Component {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<BalanceController> balanceContoller;
     Ref<TipsWindowTabController> tipsTabController;
     Ref<Animator> shopAnimator;
@@ -124,7 +125,7 @@ public:
 
 class StoreBuyHelpButton : public Component {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<BalanceController> balanceContoller;
     Ref<TipsWindowTabController> tipsTabController;
     Ref<Animator> shopAnimator;
@@ -137,7 +138,7 @@ public:
 
 class StoreBuySkipButton : public Component {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<BalanceController> balanceContoller;
     std::vector<Ref<Animator>> animators;
     Ref<Animator> shopAnimator;
@@ -164,7 +165,7 @@ public:
     static void Describe(TypeInfo<TutorialFreeButton>& t);
 
 private:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 };
 
 class TutorialHelpGirlActivator : public Component {
@@ -177,7 +178,7 @@ public:
     static void Describe(TypeInfo<TutorialHelpGirlActivator>& t);
 
 private:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 };
 
 class Beggar : public Component {

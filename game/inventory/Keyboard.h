@@ -12,6 +12,7 @@
 #include "game/behaviours/ItemControl.h"
 #include "game/core/EngineEvent.h"
 #include "game/core/RoomOverlay.h"
+#include "game/core/GameManager.h"
 
 namespace lumi {
 
@@ -43,7 +44,7 @@ public:
 
 class KeyboardButton : public ClickButton {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     std::string value;  // a digit, "C" or "X"
     Ref<KeyboardController> controller;
 
@@ -58,7 +59,7 @@ public:
 class RoomKeyboardButton : public ItemControl {
 public:
     Ref<KeyboardController> keyboardController;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<RoomController> controller;
 
     virtual void Clicked();
@@ -74,7 +75,7 @@ public:
 class RoomKeyboardEventsHandler : public Component {
 public:
     Ref<KeyboardController> keyboardController;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 
     virtual void ValidValueEntered();
 

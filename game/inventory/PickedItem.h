@@ -3,6 +3,7 @@
 // the bar it is selected or deselected. Its identity is its object name ("Key", "Knife", ...).
 #include "engine/routines/routine.h"
 #include "game/behaviours/ItemControl.h"
+#include "game/core/GameManager.h"
 
 namespace lumi {
 
@@ -27,7 +28,7 @@ public:
     Vec3 targetScale;
     Vec3 defaultScale;
     Ref<InventoryCell> currentCell;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<RoomController> controller;
     int stateOnPickup = 0, stateOnSelect = 0, stateOnDeselect = 0;
 

@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/routines/routine.h"
 #include "game/behaviours/ItemControl.h"
+#include "game/core/GameManager.h"
 
 namespace lumi {
 
@@ -17,7 +18,7 @@ class RoomController;
 // The menu button of the bottom bar.
 class BackToMenuButtonControl : public ClickButton {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     void Start() override;
     void Click() override;
     static void Describe(TypeInfo<BackToMenuButtonControl>& t);
@@ -26,7 +27,7 @@ public:
 // The tap region over each room's door ("SwithLevelRegion"): leads on once the door is open.
 class SwitchLevelController : public ClickButton {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<GameObject> arrow;
     Ref<RoomController> roomController;
     void Start() override;

@@ -9,6 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/templates/template.h"
 #include "game/behaviours/ItemControl.h"
+#include "game/core/GameManager.h"
 
 namespace lumi {
 
@@ -36,7 +37,7 @@ private:
 class MenuContinueButton : public ClickButton {
 public:
     Ref<MenuController> menuController;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     void Start() override;
     void Click() override;
     static void Describe(TypeInfo<MenuContinueButton>& t);
@@ -45,7 +46,7 @@ public:
 class MenuLevelsButton : public ClickButton {
 public:
     Ref<MenuController> menuController;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     void Start() override;
     void Click() override;
     static void Describe(TypeInfo<MenuLevelsButton>& t);
@@ -55,7 +56,7 @@ public:
 class MenuLevelsContentController : public Component {
 public:
     static constexpr float kPitch = 1.05f;  // world units from one button to the next, across and down
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     std::shared_ptr<const Template> buttonResource;
     void Start() override;
     static void Describe(TypeInfo<MenuLevelsContentController>& t);
@@ -63,7 +64,7 @@ public:
 
 class MenuLevelButton : public ClickButton {
 public:
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     std::string levelName;  // three digits
     int levelID = 0;
     Ref<TextLabel> label;   // holds levelName, or "@" when locked; never shown

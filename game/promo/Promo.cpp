@@ -5,7 +5,6 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
-#include "engine/input/input.h"
 #include "engine/settings/prefs.h"
 #include "engine/tween/tween.h"
 #include "game/core/GameManager.h"
@@ -91,11 +90,6 @@ void PromoLoader::BackToMenu() {
 }
 
 void PromoLoader::PlaySoundOnClick() { PlayPromoClip(sndTap); }
-
-// The back key inside a bonus level leaves it, as its back button does.
-void PromoLoader::Update() {
-    if (currentLocation && Input::Get().backPressed()) BackToMenu();
-}
 
 // ---- Install offer ----
 

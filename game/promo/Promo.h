@@ -31,7 +31,6 @@ public:
     static std::string LevelPath(int id);
 
     void Awake() override;
-    void Update() override;
     void OnDestroy() override;
     static void Describe(TypeInfo<PromoLoader>& t);
 };

@@ -63,6 +63,10 @@ std::string Translations::MoreRoomsComing() {
     return GameManager::LANG == "ru" ? "Новые комнаты уже в пути!" : "More rooms are on their way!";
 }
 
+std::string Translations::NoNextRoom() {
+    return GameManager::LANG == "ru" ? "Это последняя комната: следующей комнаты нет." : "This is the last room: there is no next room.";
+}
+
 void TranslationLoader::Describe(TypeInfo<TranslationLoader>& t) {
     t.Field("label", &TranslationLoader::label).Field("id", &TranslationLoader::id).Method("Refresh", &TranslationLoader::Refresh);
 }

@@ -19,6 +19,8 @@ public:
     static std::string RateOnPhoneOnly();  // the rate button where no store could be opened
     // F12's answer: the folder the picture went to, or that it could not be saved.
     static std::string ScreenshotSaved(const std::string& folder, bool saved);
+    // The room-key tab in the last room, which has no room after it to open.
+    static std::string NoNextRoom();
 };
 
 // Puts the text of its id into its label whenever it is enabled.

@@ -93,10 +93,14 @@ TEST_F(ProgressSafety, ImpossibleStoredValuesAreRepairedAtLaunchWithOneLogLine) 
     struct Case {
         std::string key;
         int stored, repaired;
+        int unlocked = 0;  // a room also stored as unlocked
     };
     const Case cases[] = {
         {progress::LAST_OPENED_ROOM, 0, 1},      {progress::LAST_OPENED_ROOM, -3, 1},
-        {progress::LAST_OPENED_ROOM, 250, 100},  {progress::LAST_OPENED_ROOM, 50, 50},  // above the shipped rooms: kept
+        {progress::LAST_OPENED_ROOM, 50, 50},
+        // Above the last room: the highest room unlocked, never a locked one.
+        {progress::LAST_OPENED_ROOM, 250, 1},    {progress::LAST_OPENED_ROOM, 101, 37, 37},
+        {progress::LAST_OPENED_ROOM, 101, 100, 100},
         {progress::RoomStateKey(5), 7, 1},       {progress::RoomStateKey(5), -2, 0},
         {progress::COINS, -5, 0},                {progress::COINS, -1, 60},  // -1 is "missing": the first-start coins
         {progress::COINS, 0, 0},
@@ -109,6 +113,7 @@ TEST_F(ProgressSafety, ImpossibleStoredValuesAreRepairedAtLaunchWithOneLogLine) 
         {
             Settings seed(dir_.string());
             seed.SetInt(c.key, c.stored);
+            if (c.unlocked) seed.SetInt(progress::RoomStateKey(c.unlocked), 1);
             ASSERT_TRUE(seed.Save());
         }
         std::vector<std::string> warnings;

@@ -8,7 +8,9 @@
 
 #include "engine/engine.h"
 #include "engine/platform/platform.h"
+#include "engine/core/log.h"
 #include "engine/sdk/push.h"
+#include "engine/sdk/sdk_settings.h"
 #include "engine/time/time.h"
 #include "game/consent/OpenSignalController.h"
 #include "game/game_setup.h"
@@ -36,7 +38,7 @@ protected:
     // The game starting on the same data folder: the push service is initialised anew.
     void Restart() {
         PushService& push = PushService::Get();
-        push.StartInit("app", dir_.string());
+        push.StartInit(SdkSettings::Get().pushAppId, dir_.string());
         push.SetNotificationOpenedHandler(OpenSignalController::HandleNotificationOpened);
         push.EndInit();
     }
@@ -97,6 +99,26 @@ TEST_F(PushTest, ANotificationOpenedBeforeTheGameStartsWaitsForIt) {
     EXPECT_TRUE(PushService::Get().Open(R"({"AddTag": "launch"})"));
     Restart();
     EXPECT_EQ(Tags(), std::vector<std::string>{"launch=1"});
+}
+
+// The build's id is a UUID; an id of any other form (the empty one of an unset build setting) registers
+// nothing and says so once, as a bad ads key does.
+TEST_F(PushTest, TheAppIdIsAUuidAndABadOneRegistersNothing) {
+    EXPECT_TRUE(IsPushAppId(SdkSettings::Get().pushAppId)) << SdkSettings::Get().pushAppId;
+    EXPECT_TRUE(PushService::Get().initialised());
+    for (const char* ok : {"6f1c2b8e-4d37-4a95-b2e0-9c5d7a31e846", "6F1C2B8E-4D37-4A95-B2E0-9C5D7A31E846"}) EXPECT_TRUE(IsPushAppId(ok)) << ok;
+    for (const char* bad : {"", "app", "6f1c2b8e4d374a95b2e09c5d7a31e846", "6f1c2b8e-4d37-4a95-b2e0-9c5d7a31e84",
+                            "6f1c2b8e-4d37-4a95-b2e0-9c5d7a31e8467", "6f1c2b8e-4d37-4a95-b2e0_9c5d7a31e846",
+                            "6f1c2b8g-4d37-4a95-b2e0-9c5d7a31e846"})
+        EXPECT_FALSE(IsPushAppId(bad)) << bad;
+    PushService& push = PushService::Get();
+    push.Reset();
+    int errors = ErrorCount();
+    push.StartInit("", dir_.string());
+    push.EndInit();
+    EXPECT_EQ(ErrorCount(), errors + 1);
+    EXPECT_FALSE(push.initialised());
+    EXPECT_EQ(push.PlayerId(), "");
 }
 
 TEST(PushOverlay, SitsInTheMiddleOfTheScreensTop) {

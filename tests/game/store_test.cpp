@@ -147,6 +147,26 @@ TEST_F(AdsQueue, EachFinishedVideoRunsItsOwnRewardOnceAFewTenthsLater) {
     EXPECT_EQ(ads_->onFinished.GetCount(), 0);
 }
 
+// The next video asked for while the last reward waits out its 0.3 s: each still gets its own.
+TEST_F(AdsQueue, AVideoStartedRightAfterAnotherEndedGetsItsOwnReward) {
+    for (int gap : {0, 1, 5}) {
+        SCOPED_TRACE(std::to_string(gap) + " frames apart");
+        int first = 0, second = 0;
+        ads_->ShowNonSkippableVideo([&] { ++first; });
+        net_->Finish();
+        for (int i = 0; i < gap; ++i) engine_->Frame(Time::kFixedStep);
+        ads_->ShowNonSkippableVideo([&] { ++second; });
+        Run(3);  // the second video plays
+        EXPECT_EQ(first, 1);
+        EXPECT_EQ(second, 0);
+        net_->Finish();
+        Run(0.4f);
+        EXPECT_EQ(first, 1);
+        EXPECT_EQ(second, 1);
+        EXPECT_EQ(ads_->onFinished.GetCount(), 0);
+    }
+}
+
 TEST_F(AdsQueue, AVideoClosedEarlyGrantsNothingThenOrLater) {
     int skip = 0, guide = 0;
     ads_->ShowNonSkippableVideo([&] { ++skip; });

@@ -48,9 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"item Key", 10},
                    {"tap Ignition", 0}}},
         GuideCase{"room95", 95,
+                  // Off the way (the second before the first, the fifth) the guide waits or asks to undo.
                   {{"tap Stakes/Stake2\nwait 0.7", 1},
-                   {"tap Stakes/Stake1\nwait 0.7", 3},
-                   {"tap Stakes/Stake3\nwait 0.7", 4},
+                   {"tap Stakes/Stake1\nwait 0.7", 4},
+                   {"tap Stakes/Stake5\nwait 0.7", 4},
                    {"tap Stakes/Stake4\nwait 0.7", 5},
                    {"tap Stakes/Stake5\nwait 0.7", 6},
                    {"tap Stakes/Stake6\nwait 0.7", 0}}}));

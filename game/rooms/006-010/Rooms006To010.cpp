@@ -227,6 +227,11 @@ void Door009Controller::CheckItems() {
     Invoke("OpenThisDoor", 0.5f);
 }
 
+void Door009Controller::OpenDoorway() {
+    for (const Ref<GameObject>& bush : items)
+        if (bush) bush->SetActive(false);
+}
+
 void Door009Controller::OpenThisDoor() { SolveRoom(controller.Get(), 9, /*resetTutorial=*/false); }
 
 // ---- Room 010 ----

@@ -93,8 +93,9 @@ public:
     static void Describe(TypeInfo<Door009Bush>& t);
 };
 
-class Door009Controller : public RoomScript {
+class Door009Controller : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<GameObject>> items;
     Ref<GameObject> machete;
     void CheckItems();

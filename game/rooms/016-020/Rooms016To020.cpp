@@ -291,6 +291,10 @@ void Door019Rocks::MakeDynamite() {
     Invoke("OpenThisDoor", 1);
 }
 
+void Door019Rocks::OpenDoorway() {
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.18f, 0.9f, 9});
+}
+
 void Door019Rocks::OpenThisDoor() {
     Play(&GameManager::sndBlow);
     if (dynamite) dynamite->SetActive(false);
@@ -298,7 +302,6 @@ void Door019Rocks::OpenThisDoor() {
     tween::ShakeScale(gameObject(), 0.4f, 0.15f);
     SetSprite(gameObject(), "rocks2");
     EnableCollider(gameObject(), false);
-    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.18f, 0.9f, 9});
     SolveRoom(controller.Get(), 19, /*resetTutorial=*/false);
 }
 
@@ -353,8 +356,12 @@ void Door020ShotBars::ShotForBars() {
     });
 }
 
-void Door020ShotBars::OpenThisDoor() {
+void Door020ShotBars::OpenDoorway() {
     if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({0, -0.5f, 9});
+    gameObject()->SetActive(false);  // the bars
+}
+
+void Door020ShotBars::OpenThisDoor() {
     SolveRoom(controller.Get(), 20, /*resetTutorial=*/false);
 }
 

@@ -3,6 +3,7 @@
 // box and a dynamite blast, and a rocket shot through the bars.
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/FingerFollow.h"
+#include "game/core/RoomOverlay.h"
 #include "game/core/RoomScript.h"
 
 namespace lumi {
@@ -26,8 +27,10 @@ public:
     static void Describe(TypeInfo<Door016RotatePart>& t);
 };
 
-class Door016Field : public RoomScript {
+class Door016Field : public RoomScript, public RoomOverlay {
 public:
+    bool IsOverlayOpen() const override { return isShow; }
+    void CloseOverlay() override { Hide(); }
     bool isShow = false;
     Vec3 startPos;
     Ref<GameObject> plase;
@@ -128,8 +131,9 @@ public:
     static void Describe(TypeInfo<Door019DynamiteItem>& t);
 };
 
-class Door019Rocks : public RoomScript {
+class Door019Rocks : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> dynamite;
     Ref<GameObject> swithLevelRegion;
     Ref<GameObject> smoke;  // the blast's puff
@@ -160,8 +164,9 @@ public:
     static void Describe(TypeInfo<Door020OpenBox>& t);
 };
 
-class Door020ShotBars : public RoomScript {
+class Door020ShotBars : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<SpriteRenderer> flash;
     Ref<GameObject> swithLevelRegion;
     void ShotForBars();

@@ -6,14 +6,17 @@
 
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/FingerFollow.h"
+#include "game/core/RoomOverlay.h"
 #include "game/core/RoomScript.h"
 
 namespace lumi {
 
 // ---- Room 021: open the cupboard, turn and slide its board, take the scrap bar, pry the door ----
 
-class Door021Box : public RoomScript {
+class Door021Box : public RoomScript, public RoomOverlay {
 public:
+    bool IsOverlayOpen() const override { return isShow && !isZooming_ && !isUsed; }
+    void CloseOverlay() override { HideBox(); }
     Ref<GameObject> cupBoard3;
     Ref<GameObject> backBox;
     bool isUsed = false;
@@ -113,8 +116,10 @@ public:
 class Door023Controller;
 class Door023RotatePart;
 
-class Door023Field : public RoomScript {
+class Door023Field : public RoomScript, public RoomOverlay {
 public:
+    bool IsOverlayOpen() const override { return isShow; }
+    void CloseOverlay() override { Hide(); }
     Ref<GameObject> plase;
     std::vector<Ref<Door023RotatePart>> parts;
     Ref<Door023Controller> doorController;

@@ -34,6 +34,14 @@ void Door026DoorButton::Describe(TypeInfo<Door026DoorButton>& t) {
         .Method("OnDown", &Door026DoorButton::OnDown).Method("OnUp", &Door026DoorButton::OnUp);
 }
 
+void Door026DoorButton::OpenDoorway() {
+    for (const Ref<GameObject>& b : box)
+        if (b) b->SetActive(false);
+    // The button is on the door and goes with it; held, it would take the tap meant for the doorway.
+    EnableCollider(gameObject(), false);
+    if (auto* s = GetComponent<SpriteRenderer>()) tween::Fade(s, 0, 1);
+}
+
 void Door026DoorButton::OnDown() {
     if (!enabled()) return;
     for (const Ref<GameObject>& b : box)

@@ -24,8 +24,9 @@ private:
     Vec2 transforms;  // the local (x, y) it started at
 };
 
-class Door026DoorButton : public RoomScript {
+class Door026DoorButton : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<GameObject>> box;
     float timer = 1.5f;
 
@@ -60,7 +61,7 @@ public:
     Color color{1, 1, 1, 1};
     bool isWork = false;
 
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 
     void PressButton();
     void Timer();

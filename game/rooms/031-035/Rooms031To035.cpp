@@ -49,6 +49,10 @@ void Door031Controller::Tutorial() {
     OpenDoor();
 }
 
+void Door031Controller::OpenDoorway() {
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({0, -0.2f, -2});
+}
+
 void Door031Controller::OpenDoor() {
     bool allLit = std::all_of(lamps.begin(), lamps.end(), [](const Ref<Door031Button>& l) {
         auto* s = l ? l->GetComponent<SpriteRenderer>() : nullptr;
@@ -63,7 +67,6 @@ void Door031Controller::OpenDoor() {
     Ref<Door031Controller> self(this);
     tween::Fade(glow, 1, 0.5f).OnComplete([self] {
         if (!self) return;
-        if (self->swithLevelRegion) self->swithLevelRegion->transform().SetLocalPosition({0, -0.2f, -2});
         progress::UnlockAfter(31);
     });
 }
@@ -163,6 +166,11 @@ void Door032controller::CheckBoard() {
     if (!stillUp(2)) OpenThisDoor();
 }
 
+void Door032controller::OpenDoorway() {
+    for (const Ref<GameObject>& b : board)
+        if (b) b->SetActive(false);
+}
+
 void Door032controller::OpenThisDoor() {
     if (!enabled() || !DoorClosed()) return;
     ConsumeSelectedItem();
@@ -194,6 +202,10 @@ void Door033SlideDoor::Describe(TypeInfo<Door033SlideDoor>& t) {
         .Method("OpenHatch", &Door033SlideDoor::OpenHatch);
 }
 
+void Door033SlideDoor::OpenDoorway() {
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.1f, -0.92f, -1});
+}
+
 void Door033SlideDoor::OpenHatch() {
     auto* lid = GetComponent<SpriteRenderer>();
     if (!enabled() || !lid) return;
@@ -219,7 +231,6 @@ void Door033SlideDoor::OpenHatch() {
     ConsumeSelectedItem();
     Play(&GameManager::sndTouch);
     if (stairs) stairs->SetActive(true);
-    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.1f, -0.92f, -1});
     SolveRoom(controller.Get(), 33);
     SetEnabled(false);
 }
@@ -249,6 +260,10 @@ void Door034Oil::Describe(TypeInfo<Door034Oil>& t) {
         .Field("fire", &Door034Oil::fire).Method("TouchOil", &Door034Oil::TouchOil);
 }
 
+void Door034Oil::OpenDoorway() {
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.4f, -0.8f, -1});
+}
+
 void Door034Oil::TouchOil() {
     if (!enabled()) return;
     if (PickedItem* torch = UsingSelectedItem("TorchItem")) {
@@ -266,7 +281,6 @@ void Door034Oil::TouchOil() {
     tween::Fade(room2 ? room2->GetComponent<SpriteRenderer>() : nullptr, 1, 0.5f).OnComplete([self] {
         if (!self) return;
         if (self->controller) self->controller->OpenDoor();
-        if (self->swithLevelRegion) self->swithLevelRegion->transform().SetLocalPosition({-0.4f, -0.8f, -1});
         progress::UnlockAfter(34);
         self->SetEnabled(false);
     });

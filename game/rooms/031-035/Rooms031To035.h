@@ -27,8 +27,9 @@ private:
     Ref<GameManager> gameManager_;
 };
 
-class Door031Controller : public RoomScript {
+class Door031Controller : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<Door031Button>> lamps;
     Ref<GameObject> portal;
     Ref<GameObject> swithLevelRegion;
@@ -75,8 +76,9 @@ public:
     static void Describe(TypeInfo<Door032Board>& t);
 };
 
-class Door032controller : public RoomScript {
+class Door032controller : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<GameObject>> board;
     void CheckBoard();
     void OpenThisDoor();
@@ -96,8 +98,9 @@ protected:
     void OnTweenEnd() override;
 };
 
-class Door033SlideDoor : public RoomScript {
+class Door033SlideDoor : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> stairs;
     Ref<GameObject> stairsItem;
     Ref<GameObject> swithLevelRegion;
@@ -119,8 +122,9 @@ public:
     static void Describe(TypeInfo<Door034TorchItem>& t);
 };
 
-class Door034Oil : public RoomScript {
+class Door034Oil : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> room2;  // the lit room, transparent until the oil burns
     Ref<GameObject> swithLevelRegion;
     Ref<GameObject> fire;

@@ -210,11 +210,12 @@ void Door038Controller::CheckBallsCollor() {
     SetTutorialState(controller.Get(), 2);
     if (!glows(1)) return;
     SetTutorialState(controller.Get(), 0);
-    Ref<GameObject> region = swithLevelRegion;
-    if (portal) tween::Fade(portal.Get(), 1, 1).OnComplete([region] {
-        if (region) region->transform().SetLocalPosition({0.01f, 0.08f, -2});
-    });
+    if (portal) tween::Fade(portal.Get(), 1, 1);
     OpenThisDoor();
+}
+
+void Door038Controller::OpenDoorway() {
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({0.01f, 0.08f, -2});
 }
 
 void Door038Controller::OpenThisDoor() {
@@ -281,16 +282,21 @@ void Door039Stick::AddedStick() {
     }
     Play(&GameManager::sndTick);
     ShowRenderer(gameObject(), true);
-    door->ButtonRelease();
-    Vec3 p = gate->transform().localPosition();
-    gate->transform().SetLocalPosition({p.x, 1.75f, 12});
     OpenThisDoor();
     Tutorial(0);
     ConsumeSelectedItem();
+    EnableCollider(gameObject(), false);
+}
+
+void Door039Stick::OpenDoorway() {
+    if (!door) return;
+    GameObject* gate = door->gameObject();
+    door->ButtonRelease();
+    Vec3 p = gate->transform().localPosition();
+    gate->transform().SetLocalPosition({p.x, 1.75f, 12});
     TweenManager::Get().Kill(gate);
     // Caught mid-fall the gate never gets its collider back: it stays wedged.
     EnableCollider(gate, false);
-    EnableCollider(gameObject(), false);
 }
 
 void Door039Stick::OpenThisDoor() {
@@ -336,9 +342,12 @@ void Door040AddedStick::Update() {
     SetEnabled(false);
 }
 
+void Door040AddedStick::OpenDoorway() {
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({0.31f, 0.41f, 0});
+}
+
 void Door040AddedStick::OpenThisDoor() {
     Tutorial(0);
-    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({0.31f, 0.41f, 0});
     SolveRoom(controller.Get(), 40, /*resetTutorial=*/false);
     SetEnabled(false);
 }

@@ -89,8 +89,9 @@ public:
     static void Describe(TypeInfo<Door038Ball>& t);
 };
 
-class Door038Controller : public Component {
+class Door038Controller : public Component, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<SpriteRenderer>> ball;
     Ref<SpriteRenderer> portal;
     Ref<GameObject> swithLevelRegion;
@@ -117,8 +118,9 @@ protected:
     void OnButtonRelease() override;
 };
 
-class Door039Stick : public RoomScript {
+class Door039Stick : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<Door039SlideDoor> door;
     void AddedStick();
     void OpenThisDoor();
@@ -127,8 +129,9 @@ public:
 
 // ---- Room 040: lay one stick, rub the second against it until it lights ----
 
-class Door040AddedStick : public RoomScript {
+class Door040AddedStick : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> stickItem2;
     Ref<GameObject> room;
     Ref<GameObject> swithLevelRegion;

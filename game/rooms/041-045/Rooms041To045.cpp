@@ -86,6 +86,10 @@ void Door041Flamebeau::Describe(TypeInfo<Door041Flamebeau>& t) {
 void Door041Flamebeau::OnDown() { isActive = true; }
 void Door041Flamebeau::OnUp() { isActive = false; }
 
+void Door041Flamebeau::OpenDoorway() {
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.7f, 0.7f, 0});
+}
+
 void Door041Flamebeau::Update() {
     auto* lit = bat ? bat->GetComponent<SpriteRenderer>() : nullptr;
     if (!isActive || !lit) return;
@@ -99,7 +103,6 @@ void Door041Flamebeau::Update() {
     FadeOut(gameObject(), 0.5f);
     FadeOut(bat.Get(), 0.5f);
     if (bat1) bat1->SetActive(false);
-    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.7f, 0.7f, 0});
     Delay();
     SetEnabled(false);
 }
@@ -142,11 +145,14 @@ void Door042Bonfire::AddedStick() {
     });
 }
 
+void Door042Bonfire::OpenDoorway() {
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.9f, 0.8f, 0});
+}
+
 void Door042Bonfire::Delay() {
     for (const Ref<GameObject>& s : sticks) FadeOut(s.Get(), 0.5f);
     Puff(smoke.Get(), 20);
     SolveRoom(controller.Get(), 42);
-    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.9f, 0.8f, 0});
     SetEnabled(false);
 }
 
@@ -193,9 +199,12 @@ void Door043Controller::CheckLogs() {
     CleanUpInventory(gameManager.Get());
 }
 
+void Door043Controller::OpenDoorway() {
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.2f, 0.4f, -2});
+}
+
 void Door043Controller::Delay() {
     SolveRoom(controller.Get(), 43);
-    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({-0.2f, 0.4f, -2});
     SetEnabled(false);
 }
 
@@ -348,12 +357,15 @@ void Door044Stone::HitStone() {
     });
 }
 
+void Door044Stone::OpenDoorway() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.6f, 0.8f, 0});
+}
+
 void Door044Stone::Check() {
     if ((tree && tree->activeSelf()) || gameObject()->activeSelf()) return;
     if (car) tween::LocalMove(car.Get(), {-1.8f, -1.8f, 0}, 1);
     CleanUpInventory(gameManager.Get());
     OpenThisDoor();
-    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.6f, 0.8f, 0});
 }
 
 void Door044Stone::OpenThisDoor() {

@@ -33,8 +33,9 @@ private:
     Vec2 transforms;  // the local (x, y) it started at
 };
 
-class Door041Flamebeau : public RoomScript {
+class Door041Flamebeau : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> bat;
     Ref<GameObject> bat1;
     Ref<GameObject> swithLevelRegion;
@@ -49,8 +50,9 @@ public:
 
 // ---- Room 042: sticks, leaves and a burning torch onto the bonfire, one at a time ----
 
-class Door042Bonfire : public RoomScript {
+class Door042Bonfire : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<GameObject>> items;
     std::vector<Ref<GameObject>> sticks;
     Ref<GameObject> swithLevelRegion;
@@ -72,8 +74,9 @@ public:
     static void Describe(TypeInfo<Door043Tree>& t);
 };
 
-class Door043Controller : public RoomScript {
+class Door043Controller : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<GameObject>> log;
     Ref<GameObject> stick2;
     Ref<GameObject> swithLevelRegion;
@@ -107,8 +110,9 @@ private:
 
 // ---- Room 044: three axe blows fell the tree, drag it away; the axe breaks the stone ----
 
-class Door044Stone : public RoomScript {
+class Door044Stone : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> car;
     Ref<GameObject> tree;
     Ref<GameObject> switchLevelRegion;

@@ -55,6 +55,10 @@ void Door046Dog::Describe(TypeInfo<Door046Dog>& t) {
         .Method("HideDog", &Door046Dog::HideDog).Method("OpenThisDoor", &Door046Dog::OpenThisDoor);
 }
 
+void Door046Dog::OpenDoorway() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.65f, 0, 0});
+}
+
 void Door046Dog::HideDog() {
     if (!enabled() || !DoorClosed()) return;
     if (!UsingSelectedItem("ClothItem")) {
@@ -67,7 +71,6 @@ void Door046Dog::HideDog() {
     gameObject()->SetActive(false);
     if (clothDog) clothDog->SetActive(true);
     OpenThisDoor();
-    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.65f, 0, 0});
 }
 
 void Door046Dog::OpenThisDoor() {
@@ -134,8 +137,14 @@ void Door047Hole::HitHole() {
     tween::Fade(GetComponent<SpriteRenderer>(), 1, 0.5f).OnComplete([self] {
         if (!self) return;
         self->OpenThisDoor();
-        if (self->switchLevelRegion) self->switchLevelRegion->transform().SetLocalPosition({-1.8f, 0, 0});
     });
+}
+
+void Door047Hole::OpenDoorway() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({-1.8f, 0, 0});
+    // The wall is broken through: the hole is the doorway, and takes no tap of its own.
+    EnableCollider(gameObject(), false);
+    if (auto* s = GetComponent<SpriteRenderer>()) tween::Fade(s, 1, 0.5f);
 }
 
 void Door047Hole::OpenThisDoor() {

@@ -6,6 +6,7 @@
 
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/FingerFollow.h"
+#include "game/core/RoomOverlay.h"
 #include "game/core/RoomScript.h"
 
 namespace lumi {
@@ -23,8 +24,9 @@ protected:
     void OnTweenEnd() override;
 };
 
-class Door046Dog : public RoomScript {
+class Door046Dog : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> clothDog;
     Ref<GameObject> switchLevelRegion;
 
@@ -59,8 +61,9 @@ public:
     static void Describe(TypeInfo<Door047Hummer>& t);
 };
 
-class Door047Hole : public RoomScript {
+class Door047Hole : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> switchLevelRegion;
     Ref<GameObject> dust;  // bits of brick knocked out
 
@@ -163,8 +166,10 @@ public:
 
 // ---- Room 050: the map shows the screen goes up; push it up ----
 
-class Door050Map : public RoomScript {
+class Door050Map : public RoomScript, public RoomOverlay {
 public:
+    bool IsOverlayOpen() const override { return isActive; }
+    void CloseOverlay() override { HideMap(); }
     Ref<GameObject> mark;
     Ref<GameObject> screen;
     bool isActive = false;

@@ -252,6 +252,8 @@ void Door052Lock::Describe(TypeInfo<Door052Lock>& t) {
     t.Inherit<RoomScript>().Field("sparks", &Door052Lock::sparks).Method("HitLock", &Door052Lock::HitLock);
 }
 
+void Door052Lock::OpenDoorway() { gameObject()->SetActive(false); }
+
 void Door052Lock::HitLock() {
     if (!enabled() || !UsingSelectedItem("Hack")) return;
     ConsumeSelectedItem();
@@ -296,6 +298,8 @@ FollowRules Door052SlideDoor::Rules() const {
     return FollowRules::Slide({.axis = FollowAxis::X, .clampAt = 0.85f, .clampPosition = {0.85f, 0, 0},
                                .endAt = 1.5f, .restAt = 2.1f, .restTime = 1});
 }
+
+void Door052SlideDoor::OpenDoorway() { gameObject()->SetActive(false); }
 
 void Door052SlideDoor::OnButtonDown() {
     // Chained shut: the press is let go at once.
@@ -465,8 +469,11 @@ void Door054Computer::Delay() {
     });
 }
 
-void Door054Computer::OpenThisDoor() {
+void Door054Computer::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0.8f, -2});
+}
+
+void Door054Computer::OpenThisDoor() {
     SolveRoom(controller.Get(), 54);
 }
 
@@ -503,8 +510,11 @@ void Door055Dogs::AddedPlate() {
     tween::ShakeScale(gameObject(), 0.3f, 0.06f);
 }
 
-void Door055Dogs::OpenThisDoor() {
+void Door055Dogs::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.08f, 0.5f, 0});
+}
+
+void Door055Dogs::OpenThisDoor() {
     SolveRoom(controller.Get(), 55);
 }
 

@@ -108,8 +108,9 @@ protected:
     void OnTweenEnd() override;
 };
 
-class Door052Lock : public RoomScript {
+class Door052Lock : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> sparks;  // the cut's burst
     void HitLock();
     static void Describe(TypeInfo<Door052Lock>& t);
@@ -123,8 +124,9 @@ public:
     static void Describe(TypeInfo<Door052Controller>& t);
 };
 
-class Door052SlideDoor : public FingerFollow {
+class Door052SlideDoor : public FingerFollow, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> locker;
     Ref<Door052Controller> doorController;
     bool isActive = false;
@@ -178,8 +180,9 @@ protected:
     void Complete() override;
 };
 
-class Door054Computer : public RoomScript {
+class Door054Computer : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> monitors;
     Ref<GameObject> monitor1;
     Ref<GameObject> openButton;  // on the close-up; it takes a tap once the close-up is up
@@ -199,8 +202,9 @@ private:
 
 // ---- Room 055: a plate for the dogs, the knife opens the jar, the jar's food on the plate ----
 
-class Door055Dogs : public RoomScript {
+class Door055Dogs : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> plate;
     Ref<GameObject> knife;
     Ref<GameObject> jar;

@@ -49,8 +49,11 @@ void Door056Cover::Cover() {
     SetEnabled(false);
 }
 
-void Door056Cover::OpenThisDoor() {
+void Door056Cover::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, 0});
+}
+
+void Door056Cover::OpenThisDoor() {
     SolveRoom(controller.Get(), 56);
 }
 
@@ -175,8 +178,11 @@ void Door057Jack::DownCar() {
     if (carWrapper) tween::RotateZ(carWrapper.Get(), 0, 0.2f).OnComplete(fadeJack);
 }
 
-void Door057Jack::OpenThisDoor() {
+void Door057Jack::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, -5});
+}
+
+void Door057Jack::OpenThisDoor() {
     SolveRoom(controller.Get(), 57);
 }
 
@@ -259,8 +265,11 @@ void Door058OpenCarDoor::OpenCarDoor() {
     gameObject()->SetActive(false);
 }
 
-void Door058OpenCarDoor::OpenThisDoor() {
+void Door058OpenCarDoor::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.47f, 0.7f, -2});
+}
+
+void Door058OpenCarDoor::OpenThisDoor() {
     SolveRoom(controller.Get(), 58);
 }
 

@@ -12,8 +12,9 @@ class PickedItem;
 
 // ---- Room 056: open the flap, take the cap, bring the nozzle, screw the cap back, close the flap ----
 
-class Door056Cover : public RoomScript {
+class Door056Cover : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> cork;             // the cap shown screwed in
     Ref<SpriteRenderer> light;        // the pump's lamp: red until the tank is full
     Ref<GameObject> switchLevelRegion;
@@ -53,8 +54,9 @@ private:
 
 // ---- Room 057: place the jack, lift the car, swap the wheel, tighten it, lower the car ----
 
-class Door057Jack : public RoomScript {
+class Door057Jack : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> carWrapper;
     Ref<GameObject> keyItem;  // the wheel wrench, out of reach until the car is up
     Ref<GameObject> switchLevelRegion;
@@ -90,8 +92,9 @@ public:
     static void Describe(TypeInfo<Door058Glass>& t);
 };
 
-class Door058OpenCarDoor : public RoomScript {
+class Door058OpenCarDoor : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> bottomCarDoor;
     Ref<GameObject> switchLevelRegion;
     Ref<GameObject> dust;  // the puff as the door gives

@@ -121,8 +121,11 @@ void Door061Stair::Complete() {
     Invoke("OpenThisDoor", 1);
 }
 
-void Door061Stair::OpenThisDoor() {
+void Door061Stair::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.08f, 1, -3});
+}
+
+void Door061Stair::OpenThisDoor() {
     SolveRoom(controller.Get(), 61);
 }
 
@@ -233,7 +236,9 @@ void Door062Lamp::Describe(TypeInfo<Door062Lamp>& t) {
 void Door062Lamp::ClickLamp() {
     if (!DoorClosed() || !gameManager || !gameManager->inventoryController) return;
     PickedItem* item = gameManager->inventoryController->GetActiveItem();
-    if (!item || !enabled()) return;
+    if (!item) return;
+    // Also once this script is off (the wire bared): a tap reaches it, and anything but a knife on a
+    // dark lamp is the error sound.
     bool powerOff = switcher && !switcher->isActive;
     if (item->name() == "Knife" && powerOff && !(light && light->activeSelf()) && RendererOn(gameObject())) {
         // First cut: the lamp comes out.
@@ -397,6 +402,11 @@ void Door063Map::ShowMap() {
     });
 }
 
+bool Door063Map::IsUp() const {
+    auto* c = GetComponent<Collider2D>();
+    return c && c->isActiveAndEnabled();
+}
+
 void Door063Map::HideMap() {
     Tutorial(0);
     EnableCollider(gameObject(), false);
@@ -477,8 +487,12 @@ void Door064Chains::RemoveChaines() {
     });
 }
 
-void Door064Chains::OpenThisDoor() {
+void Door064Chains::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.85f, 0.72f, 0});
+    gameObject()->SetActive(false);  // the chains
+}
+
+void Door064Chains::OpenThisDoor() {
     SolveRoom(controller.Get(), 64);
 }
 
@@ -554,8 +568,11 @@ void Door065Stair::Update() {
     SetEnabled(false);
 }
 
-void Door065Stair::OpenThisDoor() {
+void Door065Stair::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({-1.1f, 2.4f, -1});
+}
+
+void Door065Stair::OpenThisDoor() {
     SolveRoom(controller.Get(), 65);
 }
 

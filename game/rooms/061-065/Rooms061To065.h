@@ -3,6 +3,7 @@
 // water dispenser and a thirsty man with a map; a glass case, an axe, a tool box and chains; a mop that
 // frees a hanging ladder.
 #include "game/behaviours/FingerFollow.h"
+#include "game/core/RoomOverlay.h"
 #include "game/core/RoomScript.h"
 
 namespace lumi {
@@ -45,8 +46,9 @@ private:
     void HatchOpened();
 };
 
-class Door061Stair : public FingerFollow {
+class Door061Stair : public FingerFollow, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> stair;  // the unfolded ladder
     Ref<GameObject> switchLevelRegion;
 
@@ -154,13 +156,19 @@ public:
     static void Describe(TypeInfo<Door063Men>& t);
 };
 
-class Door063Map : public RoomScript {
+class Door063Map : public RoomScript, public RoomOverlay {
 public:
+    bool IsOverlayOpen() const override { return IsUp(); }
+    void CloseOverlay() override { HideMap(); }
     Ref<GameObject> mapItem;
     void ShowMap();
     void HideMap();
     void OpenThisDoor();
     static void Describe(TypeInfo<Door063Map>& t);
+
+private:
+    // Up close and done zooming: it takes its tap then (and the back key) to go back.
+    bool IsUp() const;
 };
 
 // ---- Room 064: break the case with the bat, chop the tool box open with the axe, cut the chains ----
@@ -182,8 +190,9 @@ public:
     static void Describe(TypeInfo<Door064Box>& t);
 };
 
-class Door064Chains : public RoomScript {
+class Door064Chains : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> switchLevelRegion;
     void RemoveChaines();
     void OpenThisDoor();
@@ -222,8 +231,9 @@ public:
     static void Describe(TypeInfo<Door065Chain>& t);
 };
 
-class Door065Stair : public RoomScript {
+class Door065Stair : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> mopPoint;
     Ref<Door065Mop> mop;
     Ref<GameObject> stair;  // the ladder in its final place

@@ -220,8 +220,11 @@ void Door067ItemController::CheckItem() {
     OpenThisDoor();
 }
 
-void Door067ItemController::OpenThisDoor() {
+void Door067ItemController::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({-0.1f, -0.3f, 0});
+}
+
+void Door067ItemController::OpenThisDoor() {
     SolveRoom(controller.Get(), 67);
 }
 
@@ -301,8 +304,12 @@ void Door068Can::ClickCan() {
 
 void Door068Can::BearRoar() { Play(&GameManager::sndRoar); }
 
-void Door068Can::OpenThisDoor() {
+void Door068Can::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, 0});
+    if (bear) bear->SetActive(false);
+}
+
+void Door068Can::OpenThisDoor() {
     SolveRoom(controller.Get(), 68);
 }
 
@@ -376,8 +383,11 @@ void Door069CheckPuzzles::Check() {
     });
 }
 
-void Door069CheckPuzzles::OpenThisDoor() {
+void Door069CheckPuzzles::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({-0.19f, 0, 0});
+}
+
+void Door069CheckPuzzles::OpenThisDoor() {
     SolveRoom(controller.Get(), 69);
 }
 
@@ -450,8 +460,11 @@ void Door070Rope::Rope() {
     });
 }
 
-void Door070Rope::OpenThisDoor() {
+void Door070Rope::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({-0.36f, -0.8f, -3});
+}
+
+void Door070Rope::OpenThisDoor() {
     SolveRoom(controller.Get(), 70);
     SetEnabled(false);
 }

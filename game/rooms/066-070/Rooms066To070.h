@@ -93,8 +93,9 @@ protected:
     void OnTweenEnd() override;
 };
 
-class Door067ItemController : public RoomScript {
+class Door067ItemController : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<GameObject>> item;  // the five things, in the order the guide asks for them
     Ref<GameObject> switchLevelRegion;
 
@@ -124,8 +125,9 @@ private:
 
 // ---- Room 068: put the can down, find the knife, open the can ----
 
-class Door068Can : public RoomScript {
+class Door068Can : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> smoke;
     Ref<GameObject> bear;
     Ref<GameObject> knife;
@@ -149,8 +151,9 @@ public:
     static void Describe(TypeInfo<Door069Bridge>& t);
 };
 
-class Door069CheckPuzzles : public RoomScript {
+class Door069CheckPuzzles : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<GameObject>> puzzles;  // the five slots
     Ref<GameObject> switchLevelRegion;
 
@@ -194,8 +197,9 @@ public:
     static void Describe(TypeInfo<Door070Stick>& t);
 };
 
-class Door070Rope : public RoomScript {
+class Door070Rope : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> stick;  // the stick's place
     Ref<GameObject> switchLevelRegion;
 

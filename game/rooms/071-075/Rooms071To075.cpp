@@ -140,8 +140,11 @@ void Door071Handler::Tutorial() {
     }
 }
 
-void Door071Handler::OpenThisDoor() {
+void Door071Handler::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, -4});
+}
+
+void Door071Handler::OpenThisDoor() {
     SolveRoom(controller.Get(), 71, /*resetTutorial=*/false);
     SetEnabled(false);
 }
@@ -322,8 +325,11 @@ void Door073Nacelle::Click() {
     OpenThisDoor();
 }
 
-void Door073Nacelle::OpenThisDoor() {
+void Door073Nacelle::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.06f, 0.45f, -4});
+}
+
+void Door073Nacelle::OpenThisDoor() {
     SolveRoom(controller.Get(), 73, /*resetTutorial=*/false);
     SetEnabled(false);
 }
@@ -428,8 +434,11 @@ void Door074Handle::Update() {
     }
 }
 
-void Door074Handle::OpenThisDoor() {
+void Door074Handle::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0.06f, -1.8f, 0});
+}
+
+void Door074Handle::OpenThisDoor() {
     SolveRoom(controller.Get(), 74, /*resetTutorial=*/false);
     SetEnabled(false);
 }
@@ -542,8 +551,11 @@ void Door075InstrumentController::CheckInstrument() {
     OpenThisDoor();
 }
 
-void Door075InstrumentController::OpenThisDoor() {
+void Door075InstrumentController::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({-0.9f, -0.28f, -1});
+}
+
+void Door075InstrumentController::OpenThisDoor() {
     SolveRoom(controller.Get(), 75, /*resetTutorial=*/false);
     SetEnabled(false);
 }

@@ -26,8 +26,9 @@ public:
     static void Describe(TypeInfo<Door071ItemGear>& t);
 };
 
-class Door071Handler : public RoomScript {
+class Door071Handler : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     float angle = 0;
     float prePos = 0;
     Vec3 mousePosition;
@@ -130,8 +131,9 @@ protected:
     void OnButtonRelease() override;
 };
 
-class Door073Nacelle : public RoomScript {
+class Door073Nacelle : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> switchLevelRegion;
 
     void Click();
@@ -155,8 +157,9 @@ public:
     static void Describe(TypeInfo<Door074BallInHandle>& t);
 };
 
-class Door074Handle : public RoomScript {
+class Door074Handle : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     float angle = 0;
     float prePos = 0;
     Vec3 mousePosition;
@@ -222,8 +225,9 @@ public:
     static void Describe(TypeInfo<Door075Instrument>& t);
 };
 
-class Door075InstrumentController : public RoomScript {
+class Door075InstrumentController : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<GameObject>> instruments;  // the five spots, in hint order
     Ref<GameObject> oldman;
     Ref<GameObject> switchLevelRegion;

@@ -120,8 +120,11 @@ void Door077Map::Console() {
     SetEnabled(false);
 }
 
-void Door077Map::OpenThisDoor() {
+void Door077Map::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({1.3f, 0, -2});
+}
+
+void Door077Map::OpenThisDoor() {
     SolveRoom(controller.Get(), 77);
     SetEnabled(false);
 }
@@ -465,9 +468,12 @@ void Door078Cap::HideField() {
     });
 }
 
+void Door078Cap::OpenDoorway() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, 0});
+}
+
 void Door078Cap::OpenThisDoor() {
     if (!enabled()) return;
-    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, 0});
     SolveRoom(controller.Get(), 78);
     SetEnabled(false);
 }
@@ -573,6 +579,10 @@ bool Door080Controller::Lit(const GameObject* lamp) {
     return s && s->color.a >= 1;
 }
 
+void Door080Controller::OpenDoorway() {
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({0.3f, -0.3f, 0});
+}
+
 void Door080Controller::OpenDoor() {
     Tutorial();
     for (auto& lamp : lamps)
@@ -580,7 +590,6 @@ void Door080Controller::OpenDoor() {
     if (bg2) bg2->color = {1, 1, 1, 0.8f};
     if (!DoorClosed()) return;
     SolveRoom(controller.Get(), 80, false);
-    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({0.3f, -0.3f, 0});
 }
 
 void Door080Controller::Tutorial() {

@@ -13,7 +13,7 @@ namespace lumi {
 class Door076Display : public Component {
 public:
     std::vector<Ref<GameObject>> numbers;  // the four digits, shown one at a time
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     int i = 1;
 
     void Start() override { gameManager = FindGameManager(this); }
@@ -46,8 +46,9 @@ public:
 
 class Door077PuzzleController;
 
-class Door077Map : public RoomScript {
+class Door077Map : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> puzzle;  // the puzzle board, waiting above the room
     Ref<GameObject> switchLevelRegion;
     bool isUsed = false;
@@ -207,8 +208,9 @@ public:
     static void Describe(TypeInfo<Door078Tutorial>& t);
 };
 
-class Door078Cap : public RoomScript {
+class Door078Cap : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> field;
     Ref<GameObject> switchLevelRegion;
     bool isShow = false;
@@ -272,7 +274,7 @@ class Door080Buttons : public Component {
 public:
     std::vector<Ref<GameObject>> lamps;
     Ref<Door080Controller> controller;  // the room's lamp check
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     int i = 1;
     bool isActive = false;
 
@@ -281,8 +283,9 @@ public:
     static void Describe(TypeInfo<Door080Buttons>& t);
 };
 
-class Door080Controller : public RoomScript {
+class Door080Controller : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<GameObject>> lamps;
     std::vector<Ref<Door080Buttons>> buttons;  // in hint order
     Ref<SpriteRenderer> bg2;

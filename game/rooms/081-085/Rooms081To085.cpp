@@ -157,8 +157,11 @@ void Door082PartsController::CheckCell() {
     OpenThisDoor();
 }
 
-void Door082PartsController::OpenThisDoor() {
+void Door082PartsController::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, -0.8f, -2});
+}
+
+void Door082PartsController::OpenThisDoor() {
     SolveRoom(controller.Get(), 82);
     SetEnabled(false);
 }
@@ -195,9 +198,12 @@ void Door083Flower::SetCristal(int index, int tutorialState, GameObject* next) {
     EnableCollider(next, true);
 }
 
+void Door083Flower::OpenDoorway() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, 0});
+}
+
 void Door083Flower::OpenThisDoor() {
     if (!DoorClosed()) return;
-    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, 0});
     SolveRoom(controller.Get(), 83);
     SetEnabled(false);
 }

@@ -73,8 +73,9 @@ private:
     void SwapWith(Door082MovePart& other);
 };
 
-class Door082PartsController : public Component {
+class Door082PartsController : public Component, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<Door082MovePart>> parts;        // part k belongs in square k
     std::vector<Ref<Door082Cell>> cellsController;  // the nine squares, in order
     Ref<GameObject> touch;                          // the room's own pointing finger
@@ -93,8 +94,9 @@ public:
 
 // ---- Room 083: four crystals into the flower; each one set opens the next hiding place ----
 
-class Door083Flower : public RoomScript {
+class Door083Flower : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<GameObject>> items;  // 1 to 4: the crystals shown in the flower
     Ref<GameObject> stone;
     Ref<GameObject> lamp;
@@ -157,7 +159,7 @@ class Door084Button : public ItemControl {
 public:
     std::string value;  // the digit it types
     Ref<Door084Controller> controller;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<Door084Tutorial> tutorialController;
     Ref<RoomController> gameController;
     Vec3 mouseDownPos;
@@ -178,7 +180,7 @@ public:
     std::string validValue;
     std::string currentValue;
     Ref<RoomController> controller;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     std::vector<Ref<SpriteRenderer>> buttons;
     Ref<Door084Tutorial> tutorialController;
 

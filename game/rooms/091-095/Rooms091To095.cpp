@@ -229,8 +229,11 @@ void Door092CellController::CheckItems() {
     OpenThisDoor();
 }
 
-void Door092CellController::OpenThisDoor() {
+void Door092CellController::OpenDoorway() {
     if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, 0});
+}
+
+void Door092CellController::OpenThisDoor() {
     SolveRoom(controller.Get(), 92, /*resetTutorial=*/false);
     SetEnabled(false);
 }
@@ -474,12 +477,15 @@ void Door095Controller::Tutorial() {
     OpenDoor();
 }
 
+void Door095Controller::OpenDoorway() {
+    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({0, 0, -2});
+}
+
 void Door095Controller::OpenDoor() {
     if (kols.size() < 6) return;
     for (size_t k = 0; k < 6; ++k)
         if (!kols[k] || kols[k]->transform().localPosition().y >= -2) return;
     if (!gameManager || gameManager->GetDoorState() != GameManager::STATE_DOOR_CLOSED) return;
-    if (swithLevelRegion) swithLevelRegion->transform().SetLocalPosition({0, 0, -2});
     SolveRoom(controller.Get(), 95);
 }
 

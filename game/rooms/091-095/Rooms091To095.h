@@ -69,7 +69,7 @@ public:
     Ref<Door092CellController> cellController;
     Vec2 prePos;
     Vec2 startPos;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 
     // Shorter swipes are taps and move nothing.
     static constexpr float MIN_SWIPE = 0.2f;
@@ -82,8 +82,9 @@ public:
     static void Describe(TypeInfo<Door092Item>& t);
 };
 
-class Door092CellController : public RoomScript {
+class Door092CellController : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     static constexpr int FIELD_SIZE = 4;
     std::vector<Ref<Door092Cell>> cells;  // row order: id = x + 4 * y, row 0 at the top
     int x = 0, y = 0, id = 0;
@@ -118,7 +119,7 @@ class Door092Reset : public Component {
 public:
     Ref<Door092CellController> cellController;
     std::vector<Ref<GameObject>> itemsController;  // the fifteen tiles
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
 
     void Start() override { gameManager = FindGameManager(this); }
     void Reset();
@@ -185,7 +186,7 @@ class Door095Buttons : public Component {
 public:
     std::vector<Ref<GameObject>> kols;  // the stakes this one moves
     Ref<Door095Controller> controller;
-    Ref<GameManager> gameManager;
+    GameManagerRef gameManager;
     Ref<RoomController> roomController;
     int i = 1;
     bool isActive = false;
@@ -199,8 +200,9 @@ public:
     static void Describe(TypeInfo<Door095Buttons>& t);
 };
 
-class Door095Controller : public RoomScript {
+class Door095Controller : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<Door095Buttons>> kols;  // hint order
     Ref<GameObject> swithLevelRegion;
 

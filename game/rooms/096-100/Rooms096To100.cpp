@@ -118,6 +118,10 @@ void Door097CellsController::CheckCombination() {
         Tutorial(n == START ? 1 : n == AFTER_FIRST ? 2 : 3);
         return;
     }
+    SolveRoom(controller.Get(), 97);
+}
+
+void Door097CellsController::OpenDoorway() {
     for (const Ref<Door097Item>& item : items) {
         if (!item) continue;
         EnableCollider(item->gameObject(), false);
@@ -128,7 +132,6 @@ void Door097CellsController::CheckCombination() {
     // The board they lay on goes with them: the door is behind it.
     GameObject* board = !items.empty() && items[0] ? items[0]->gameObject()->parent() : nullptr;
     if (auto* shown = board ? board->GetComponent<SpriteRenderer>() : nullptr) tween::Fade(shown, 0, 1);
-    SolveRoom(controller.Get(), 97);
 }
 
 // ---- Room 098 ----
@@ -201,6 +204,10 @@ void Door098Fire::Describe(TypeInfo<Door098Fire>& t) {
         .Method("Fire", &Door098Fire::Fire);
 }
 
+void Door098Fire::OpenDoorway() {
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0, 0});
+}
+
 void Door098Fire::Fire() {
     if (!enabled() || !DoorClosed() || !UsingSelectedItem("Bucket")) return;
     Play(&GameManager::sndTouch);
@@ -208,12 +215,8 @@ void Door098Fire::Fire() {
     Tutorial(0);
     Puff(smoke.Get(), 24);
     EnableCollider(gameObject(), false);
-    Ref<GameObject> region = switchLevelRegion;
     Ref<RoomController> room = controller;
-    auto out = [region, room] {
-        if (region) region->transform().SetLocalPosition({0, 0, 0});
-        SolveRoom(room.Get(), 98);
-    };
+    auto out = [room] { SolveRoom(room.Get(), 98); };
     if (auto* flames = GetComponent<SpriteRenderer>()) {
         tween::Fade(flames, 0, 1).OnComplete(out);
     } else {
@@ -293,16 +296,14 @@ void Door099CargoController::Tutorial() {
         RoomScript::Tutorial(3);
 }
 
+// The wheels turn on after the door opens; all weights down again slides the gate again, which is
+// already up, and the solved sequence only rewrites what it stored.
 void Door099CargoController::CheckCargos() {
-    if (isOpening) return;
     Tutorial();
     for (const Ref<Door099Cargo>& c : cargos)
         if (!c || c->id != Door099Cargo::LOWEST) return;
-    isOpening = true;
     RoomScript::Tutorial(0);
     Play(&GameManager::sndPushToInventory);
-    for (const Ref<Door099Whell>& w : wheels)
-        if (w) EnableCollider(w->gameObject(), false);
     Ref<RoomController> room = controller;
     auto open = [room] { SolveRoom(room.Get(), 99); };
     if (door) {

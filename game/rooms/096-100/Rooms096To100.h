@@ -60,8 +60,9 @@ private:
     void SetRest(Vec2 p);
 };
 
-class Door097CellsController : public RoomScript {
+class Door097CellsController : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     std::vector<Ref<Door097Cell>> cells;  // row order: 0-2 top, 3-5 middle, 6-8 bottom
     std::vector<Ref<Door097Item>> items;
 
@@ -101,8 +102,9 @@ public:
     static void Describe(TypeInfo<Door098Sand>& t);
 };
 
-class Door098Fire : public RoomScript {
+class Door098Fire : public RoomScript, public DoorwayStep {
 public:
+    void OpenDoorway() override;
     Ref<GameObject> switchLevelRegion;
     Ref<GameObject> smoke;  // the puff as the fire dies
     void Fire();
@@ -150,7 +152,6 @@ public:
     std::vector<Ref<Door099Cargo>> cargos;
     std::vector<Ref<Door099Whell>> wheels;
     Ref<GameObject> door;
-    bool isOpening = false;  // the door slides once, however many wheels end their turn after
 
     void CheckCargos();
     void Tutorial();
