@@ -181,16 +181,12 @@ std::string Pct(float v) {
 // Rooms whose open doorway something of the room itself still stands in front of, each with what it is.
 // The check fails for one of them that shows its next room, so the list only shrinks.
 const std::map<int, const char*> kDoorwayStillBlocked = {
-    {39, "the raised gate hangs across the top of the opening"},
+    {39, "the raised gate across the top of the opening, the stick beside it"},
     {46, "the shed's planks"},
     {47, "the doorway is bricked up: the way on is the hole beside it"},
     {58, "the van parked in front of the doorway: the way on is through it"},
     {61, "the ladder in front of the doorway"},
-    {67, "wallpaper stripes painted over the opening"},
-    {69, "a wall rectangle painted over the opening"},
-    {70, "the fence painted over the opening"},
-    {72, "grid lines painted over the opening"},
-    {85, "wallpaper and panelling painted over the opening"},
+    {72, "the tilted shelf and its ball in front of the doorway"},
     {92, "the board in front of the door"},
     {95, "the machine in front of the doorway"},
 };
