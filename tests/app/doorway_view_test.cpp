@@ -255,3 +255,37 @@ TEST(DoorwayView, EveryOpenDoorwayAndEveryZoomShowsTheNextRoom) {
 }
 
 }  // namespace lumi
+
+namespace lumi {
+
+// A bonus level fills the screen to its edges: no row or column of it is left undrawn.
+TEST(BonusLevelView, EachLevelIsDrawnToTheEdgesOfTheScreen) {
+    fs::path data = fs::temp_directory_path() / ("lumi_bonus_view_" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    for (int level : {1, 2}) {
+        EngineConfig config;
+        config.width = W;
+        config.height = H;
+        config.dataDir = (data / std::to_string(level)).string();
+        config.resourceDir = LUMI_RESOURCE_DIR;
+        config.drawEveryFrame = false;
+        Engine engine(config, CreateOffscreenBackend(W, H), CreateSilentAudio());
+        ScriptDriver driver(engine);
+        driver.onStart = [](Engine& e) {
+            RegisterGameTypes();
+            SetupGame(e);
+        };
+        std::string script = "pref GDPR_info = 1\nstart\nuntil room == menu 3\nwait 1\ntap Bonus\nwait 1\ntap PromoLevel" +
+                             std::to_string(level) + "\nwait 0.5\nexpect active PromoLevel0" + std::to_string(level) + " == true\n";
+        ScriptResult r = driver.RunText(script, "bonus level " + std::to_string(level), "");
+        ASSERT_TRUE(r.ok) << r.Text();
+        std::vector<uint32_t> px = DrawOnMagenta(engine);
+        const int edge = 3;
+        for (PixelRect band : {PixelRect{0, 0, W, edge}, PixelRect{0, 0, edge, H}, PixelRect{W - edge, 0, W, H}})
+            EXPECT_EQ(BlackShare(px, band), 0) << "level " << level << ": pixels " << band.x0 << "," << band.y0 << " to "
+                                               << band.x1 << "," << band.y1 << " are undrawn";
+    }
+    fs::remove_all(data);
+}
+
+}  // namespace lumi
