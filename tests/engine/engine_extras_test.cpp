@@ -16,6 +16,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/time/time.h"
+#include "engine/tween/tween.h"
 #include "engine/templates/template.h"
 
 namespace lumi {
@@ -218,6 +219,42 @@ TEST(SpriteSwitch, TheOldPictureStaysUntilTheNewOneIsRasterisedAndAMissingNameIs
     lamp->transform().SetPosition({0, 0, 0});
     lamp->SetActive(false);
     EXPECT_FALSE(drawn());
+}
+
+}  // namespace lumi
+
+namespace lumi {
+
+// A close-up that opens from its thumbnail by a scale tween is rasterised for its open size: asked for
+// as the tween starts, for the board and what it holds; closing it keeps the sharp raster.
+TEST(SpriteRaster, ACloseUpScaledOpenIsRasterisedAtTheSizeItOpensTo) {
+    Engine engine({}, nullptr, nullptr);
+    Scene& s = engine.scene();
+    GameObject* board = s.CreateObject("Board");
+    GameObject* part = s.CreateObject("Part", board);
+    board->transform().SetLocalScale({0.2f, 0.15f, 1});
+    part->transform().SetLocalScale({0.5f, 0.5f, 1});
+    for (GameObject* o : {board, part}) {
+        auto* sr = o->AddComponent<SpriteRenderer>();
+        sr->sprite = "door";
+        sr->size = {4, 5};
+        Vec3 k = o->transform().lossyScale();
+        sr->rasterSize = {sr->size.x * k.x, sr->size.y * k.y};  // as made: the thumbnail
+    }
+    std::vector<Vec2> asked;
+    auto engineHook = TemplateLibrary::Get().onSpritesNeeded;
+    TemplateLibrary::Get().onSpritesNeeded = [&](const std::string&, Vec2 size) { asked.push_back(size); };
+    tween::Scale(board, Vec3{1, 1, 0}, 0.5f);
+    auto raster = [](GameObject* o) { return o->GetComponent<SpriteRenderer>()->rasterSize; };
+    EXPECT_NEAR(raster(board).x, 4, 1e-4f);
+    EXPECT_NEAR(raster(board).y, 5, 1e-4f);
+    EXPECT_NEAR(raster(part).x, 2, 1e-4f);
+    EXPECT_NEAR(raster(part).y, 2.5f, 1e-4f);
+    EXPECT_EQ(asked.size(), 2u);
+    tween::Scale(board, Vec3{0.2f, 0.15f, 0}, 0.5f);
+    TemplateLibrary::Get().onSpritesNeeded = engineHook;
+    EXPECT_NEAR(raster(board).x, 4, 1e-4f);
+    EXPECT_EQ(asked.size(), 2u) << "closing asks for nothing";
 }
 
 }  // namespace lumi
