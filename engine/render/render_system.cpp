@@ -89,14 +89,18 @@ void Walk(GameObject* o, bool ui, float alpha, bool clipped, ScreenRect clip, co
                 d.color = ToRgba(s->color, alpha);
                 d.clip = drawClip;
                 if (Visible(d, cam)) {
-                    if (ready && ready(file)) {
-                        if (s->shownFile != file) s->shownFile = file;
-                    } else if (ready && !s->shownFile.empty() && s->shownFile != file && ready(s->shownFile)) {
-                        SpriteDraw asked = d;  // unseen, but it keeps the new drawing's raster coming
-                        asked.file = std::move(file);
-                        asked.color.a = 0;
-                        out.push_back({ui, pos.z, s->sortingOrder, out.size(), asked});
-                        file = s->shownFile;
+                    // Only a drawing not yet seen on this sprite is asked about: a frame of unchanged
+                    // sprites makes no lookups.
+                    if (ready && file != s->shownFile) {
+                        if (ready(file)) {
+                            s->shownFile = file;
+                        } else if (!s->shownFile.empty() && ready(s->shownFile)) {
+                            SpriteDraw asked = d;  // unseen, but it keeps the new drawing's raster coming
+                            asked.file = std::move(file);
+                            asked.color.a = 0;
+                            out.push_back({ui, pos.z, s->sortingOrder, out.size(), asked});
+                            file = s->shownFile;
+                        }
                     }
                     d.file = std::move(file);
                     out.push_back({ui, pos.z, s->sortingOrder, out.size(), d});
