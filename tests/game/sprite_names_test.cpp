@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -121,6 +122,37 @@ TEST(SpriteNames, EveryNameTheCodeSetsHasADrawing) {
         }
     }
     EXPECT_GT(checked, 60) << "the calls that set sprites are no longer found in the code";
+    EXPECT_TRUE(missing.empty()) << missing;
+}
+
+}  // namespace lumi
+
+namespace lumi {
+
+// The particle emitters of every template puff a drawing that exists (the template compiles a node's
+// own sprite names; an emitter's is a plain field and would just draw nothing).
+TEST(SpriteNames, EveryParticleEmitterOfEveryTemplateHasADrawing) {
+    TemplateLibrary& lib = TemplateLibrary::Get();
+    lib.SetRoot(LUMI_RESOURCE_DIR);
+    std::string missing;
+    int emitters = 0;
+    for (const std::string& path : lib.AllTemplatePaths()) {
+        Json j = Json::parse(Read(fs::path(LUMI_RESOURCE_DIR) / (path + ".json")), nullptr, false, /*ignore_comments=*/true);
+        ASSERT_FALSE(j.is_discarded()) << path;
+        std::function<void(const Json&)> walk = [&](const Json& node) {
+            if (node.is_object() && node.value("type", "") == "ParticleEmitter") {
+                ++emitters;
+                // Without a folder of its own it draws from the shared set.
+                std::string folder = node.value("folder", ""), sprite = node.value("sprite", "");
+                if (lib.SpriteFile(folder, sprite).empty())
+                    missing += path + ": a particle emitter puffs \"" + sprite + "\", not in " + (folder.empty() ? "" : "sprites/" + folder + "/ nor ") + "sprites/\n";
+            }
+            if (node.is_structured())
+                for (const Json& child : node) walk(child);
+        };
+        walk(j);
+    }
+    EXPECT_GT(emitters, 0);
     EXPECT_TRUE(missing.empty()) << missing;
 }
 
