@@ -20,6 +20,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/sdk/house_ads.h"
 #include "engine/sdk/http_get.h"
@@ -629,14 +630,14 @@ struct ScriptDriver::Impl {
             }
             return;
         }
-        if (k == "active" || k == "enabled" || k == "text" || k == "sprite") {
+        if (k == "active" || k == "enabled" || k == "text" || k == "sprite" || k == "drawn") {
             if (c.size() < 4 || !IsEq(c[2])) throw Failure{"write " + k + " SEL == VALUE"};
             if (k == "enabled" && c[1].rfind('.') == std::string::npos) throw Failure{"write enabled SEL.Type == true|false"};
             return;
         }
         if (IsExtraReader(k)) return CheckExtraReaderShape(c);
         if (c.size() < 3 || !IsEq(c[1]))
-            throw Failure{"unknown condition \"" + k + "\" (pref, door, room, items, selected, active, enabled, text, sprite, pos, lpos, "
+            throw Failure{"unknown condition \"" + k + "\" (pref, door, room, items, selected, active, drawn, enabled, text, sprite, pos, lpos, "
                           "alpha, rot, scale, state, exists, ads, sound, no-sound, url, errors or a probe)"};
     }
 
@@ -842,6 +843,19 @@ struct ScriptDriver::Impl {
         if (k == "active") {
             GameObject* o = Resolve(c[1]);
             return Bool(c[2], c[3], o->activeInHierarchy());
+        }
+        if (k == "drawn") {
+            GameObject* o = Resolve(c[1]);
+            if (!o->GetComponent<SpriteRenderer>()) throw Failure{"\"" + c[1] + "\" has no sprite"};
+            RenderBackend* r = engine.render();
+            SpriteReady ready;
+            if (r) {
+                // Simulated frames outrun the raster workers; what they are making lands first, as
+                // before a screenshot, so a run reads the same whatever the machine's speed.
+                r->FinishSprites();
+                ready = [r](const std::string& file) { return r->HasSprite(file); };
+            }
+            return Bool(c[2], c[3], SpriteDrawn(o, engine.worldCamera(), engine.uiCamera(), ready));
         }
         if (k == "enabled") {
             size_t dot = c[1].rfind('.');

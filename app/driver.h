@@ -21,6 +21,8 @@
 //   pref KEY == N | pref KEY missing | errors == N
 //   READER == VALUE                 any Probes reader: door, room, items ([A, B]), selected, ...
 //   active SEL == true|false | enabled SEL.Type == true|false
+//   drawn SEL == true|false         its sprite shows: active, its drawing rasterised (rasters under way
+//                                   land first), some alpha, on screen (a name only set is not drawn)
 //   text SEL == "..." | sprite SEL == NAME
 //   pos SEL.x|y|z ≈ V | lpos SEL.x|y|z ≈ V | alpha SEL ≈ V      (≈ or ~=, within 0.01)
 //   rot SEL.x|y|z ≈ DEGREES         local Euler angle, round the circle (-30 ≈ 330)

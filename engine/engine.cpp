@@ -232,7 +232,8 @@ void Engine::Frame(float dt) {
 
 void Engine::DrawIfChanged(bool spriteArrived) {
     if (!render_) return;
-    BuildDrawList(*scene_, world_, ui_, drawList_);
+    RenderBackend* r = render_.get();
+    BuildDrawList(*scene_, world_, ui_, drawList_, [r](const std::string& file) { return r->HasSprite(file); });
     DebugOverlay::AppendTo(drawList_, ui_.pixelHeight());
     if (screenHolds_ && !spriteArrived && !render_->NeedsRedraw() && drawList_ == onScreen_) {
         ++quietFrames_;

@@ -45,6 +45,8 @@ public:
     virtual void PumpUploads(int budget) = 0;
     // Number of rasters queued or waiting for upload.
     virtual int PendingSprites() const = 0;
+    // Whether a raster of the SVG (any size) is ready to draw.
+    virtual bool HasSprite(const std::string& /*svgFile*/) const { return true; }
     // The sprite files live objects use (shown or not): their rasters are kept when textures pass
     // the budget. Asked for only then, on the main thread.
     virtual void SetLiveSprites(std::function<std::vector<std::string>()>) {}

@@ -50,6 +50,7 @@ public:
     void Prefetch(const std::string& file, int w, int h) override { canvas_->Prefetch(file, w, h); }
     void PumpUploads(int budget) override { canvas_->PumpUploads(budget); }
     int PendingSprites() const override { return canvas_->PendingSprites(); }
+    bool HasSprite(const std::string& file) const override { return canvas_->HasRaster(file); }
     void FinishSprites() override { canvas_->FinishSprites(); }
     // A text the last frame had no time for is still to be drawn, though the list may not change.
     bool NeedsRedraw() const override { return canvas_->TextWaiting(); }

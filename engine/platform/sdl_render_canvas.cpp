@@ -593,6 +593,11 @@ void SdlCanvas::Draw(const DrawList& list) {
     uncapped_ = false;
 }
 
+bool SdlCanvas::HasRaster(const std::string& file) const {
+    auto it = sprites_.find(file);
+    return it != sprites_.end() && (!it->second.rasters.empty() || it->second.standIn);
+}
+
 void SdlCanvas::DrawSprite(const SpriteDraw& s) {
     if (s.file.empty() || !(s.w > 0) || !(s.h > 0)) return;
     SpriteFile& entry = sprites_[s.file];

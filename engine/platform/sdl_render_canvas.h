@@ -114,6 +114,7 @@ public:
     void Prefetch(const std::string& file, int w, int h);
     void PumpUploads(int budget);
     int PendingSprites() const;
+    bool HasRaster(const std::string& file) const;  // a raster of any size, or its stand-in
     void FinishSprites();
     void WaitForRasters() { pool_.WaitIdle(); }
     int ReadyRasters() const { return pool_.Ready(); }

@@ -43,8 +43,30 @@ bool NarrowClip(const GameObject* o, const Camera& world, const Camera& uiCam, b
     return !clipped || (clip.x1 > clip.x0 && clip.y1 > clip.y0);
 }
 
+// The sprite's rectangle on screen (centre, size, pixels with y down) and what its raster is picked by.
+void PlaceSprite(const GameObject* o, const SpriteRenderer* s, const Camera& cam, SpriteDraw& d) {
+    const int H = cam.pixelHeight();
+    Vec3 pos = o->transform().position();
+    float ppu = cam.PixelsPerUnit(pos.z);
+    Vec3 sp = cam.WorldToScreenPoint(pos);
+    Vec3 scale = o->transform().lossyScale();
+    d.x = sp.x;
+    d.y = H - sp.y;
+    d.w = s->size.x * std::fabs(scale.x) * ppu;
+    d.h = s->size.y * std::fabs(scale.y) * ppu;
+    d.angle = -o->transform().eulerAngles().z;  // screen y points down
+    d.flipX = s->flipX != (scale.x < 0);
+    d.flipY = s->flipY != (scale.y < 0);
+    float base = H / cam.viewHeight();
+    Vec2 natural = s->rasterSize.x > 0 ? s->rasterSize : Vec2{s->size.x * std::fabs(scale.x), s->size.y * std::fabs(scale.y)};
+    d.naturalW = static_cast<int>(natural.x * base);
+    d.naturalH = static_cast<int>(natural.y * base);
+}
+
+bool Visible(const SpriteDraw& d, const Camera& cam) { return d.w >= 0.5f && d.h >= 0.5f && OnScreen(d.x, d.y, d.w, d.h, cam); }
+
 void Walk(GameObject* o, bool ui, float alpha, bool clipped, ScreenRect clip, const Camera& world, const Camera& uiCam,
-          std::vector<Item>& out) {
+          const SpriteReady& ready, std::vector<Item>& out) {
     if (!o->activeSelf()) return;
     ui = ui || o->isUiRoot;
     if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
@@ -63,22 +85,26 @@ void Walk(GameObject* o, bool ui, float alpha, bool clipped, ScreenRect clip, co
             std::string file = TemplateLibrary::Get().SpriteFile(s->folder, s->sprite);
             if (!file.empty()) {
                 SpriteDraw d;
-                d.file = std::move(file);
-                d.x = sp.x;
-                d.y = H - sp.y;
-                d.w = s->size.x * std::fabs(scale.x) * ppu;
-                d.h = s->size.y * std::fabs(scale.y) * ppu;
-                d.angle = angle;
-                d.flipX = s->flipX != (scale.x < 0);
-                d.flipY = s->flipY != (scale.y < 0);
+                PlaceSprite(o, s, cam, d);
                 d.color = ToRgba(s->color, alpha);
-                float base = H / cam.viewHeight();
-                Vec2 natural = s->rasterSize.x > 0 ? s->rasterSize : Vec2{s->size.x * std::fabs(scale.x), s->size.y * std::fabs(scale.y)};
-                d.naturalW = static_cast<int>(natural.x * base);
-                d.naturalH = static_cast<int>(natural.y * base);
                 d.clip = drawClip;
-                if (d.w >= 0.5f && d.h >= 0.5f && OnScreen(d.x, d.y, d.w, d.h, cam))
+                if (Visible(d, cam)) {
+                    // Only a drawing not yet seen on this sprite is asked about: a frame of unchanged
+                    // sprites makes no lookups.
+                    if (ready && file != s->shownFile) {
+                        if (ready(file)) {
+                            s->shownFile = file;
+                        } else if (!s->shownFile.empty() && ready(s->shownFile)) {
+                            SpriteDraw asked = d;  // unseen, but it keeps the new drawing's raster coming
+                            asked.file = std::move(file);
+                            asked.color.a = 0;
+                            out.push_back({ui, pos.z, s->sortingOrder, out.size(), asked});
+                            file = s->shownFile;
+                        }
+                    }
+                    d.file = std::move(file);
                     out.push_back({ui, pos.z, s->sortingOrder, out.size(), d});
+                }
             }
         }
         if (auto* t = o->GetComponent<TextLabel>(); t && t->enabled() && !t->text.empty() && t->color.a * alpha > 0.001f) {
@@ -122,15 +148,15 @@ void Walk(GameObject* o, bool ui, float alpha, bool clipped, ScreenRect clip, co
             out.push_back({ui, pos.z - 0.001f, 0, out.size(), fill});
         }
     }
-    for (size_t i = 0; i < o->ChildCount(); ++i) Walk(o->GetChild(i), ui, alpha, clipped, clip, world, uiCam, out);
+    for (size_t i = 0; i < o->ChildCount(); ++i) Walk(o->GetChild(i), ui, alpha, clipped, clip, world, uiCam, ready, out);
 }
 
 }  // namespace
 
-void BuildDrawList(const Scene& scene, const Camera& world, const Camera& ui, DrawList& out) {
+void BuildDrawList(const Scene& scene, const Camera& world, const Camera& ui, DrawList& out, const SpriteReady& ready) {
     std::vector<Item> items;
     items.reserve(out.commands.capacity());
-    for (GameObject* root : scene.Roots()) Walk(root, false, 1, false, {}, world, ui, items);
+    for (GameObject* root : scene.Roots()) Walk(root, false, 1, false, {}, world, ui, ready, items);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.ui != b.ui) return !a.ui;
         if (long long za = DepthKey(a.z), zb = DepthKey(b.z); za != zb) return za > zb;
@@ -139,6 +165,22 @@ void BuildDrawList(const Scene& scene, const Camera& world, const Camera& ui, Dr
     });
     out.commands.clear();
     for (auto& i : items) out.commands.push_back(std::move(i.cmd));
+}
+
+bool SpriteDrawn(const GameObject* o, const Camera& world, const Camera& ui, const SpriteReady& ready) {
+    auto* s = o ? o->GetComponent<SpriteRenderer>() : nullptr;
+    if (!s || !s->enabled() || s->sprite.empty() || !o->activeInHierarchy()) return false;
+    const std::string& file = TemplateLibrary::Get().SpriteFile(s->folder, s->sprite);
+    if (file.empty() || (ready && !ready(file))) return false;
+    float alpha = s->color.a;
+    for (const GameObject* p = o; p; p = p->parent())
+        if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
+    if (alpha <= 0.001f) return false;
+    const Camera& cam = o->OnUiLayer() ? ui : world;
+    if (cam.PixelsPerUnit(o->transform().position().z) <= 0) return false;
+    SpriteDraw d;
+    PlaceSprite(o, s, cam, d);
+    return Visible(d, cam) && InsideMasks(o, {d.x, cam.pixelHeight() - d.y}, world, ui);
 }
 
 std::vector<std::string> LiveSpriteFiles(const Scene& scene) {
@@ -152,6 +194,7 @@ std::vector<std::string> LiveSpriteFiles(const Scene& scene) {
     scene.ForEachObject([&](GameObject* o) {
         if (auto* s = o->GetComponent<SpriteRenderer>()) {
             add(s->folder, s->sprite);
+            if (!s->shownFile.empty()) files.push_back(s->shownFile);
             for (auto* names : {&s->preload, &s->collection})
                 for (const std::string& n : *names) add(s->folder, n);
         }

@@ -4,17 +4,35 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particles.h"
 #include "engine/render/rect_mask.h"
 #include "engine/sdk/house_ads.h"
+#include "engine/templates/template.h"
 
 namespace lumi {
 
+void SpriteRenderer::SetSprite(const std::string& name) {
+    if (name == sprite) return;
+    TemplateLibrary& lib = TemplateLibrary::Get();
+    const std::string& file = name.empty() ? name : lib.SpriteFile(folder, name);
+    if (!name.empty() && file.empty()) {
+        LogError(gameObject()->Path() + ": no sprite named \"" + name + "\" (looked in " +
+                 (folder.empty() ? "" : "sprites/" + folder + "/ and ") + "sprites/)");
+        return;
+    }
+    sprite = name;
+    if (!file.empty() && lib.onSpritesNeeded) {
+        Vec3 s = transform().lossyScale();
+        lib.onSpritesNeeded(file, rasterSize.x > 0 ? rasterSize : Vec2{size.x * std::fabs(s.x), size.y * std::fabs(s.y)});
+    }
+}
+
 void SpriteRenderer::SetSpriteId(int id) {
-    if (id >= 0 && id < static_cast<int>(collection.size())) sprite = collection[id];
+    if (id >= 0 && id < static_cast<int>(collection.size())) SetSprite(collection[id]);
 }
 
 int SpriteRenderer::spriteId() const {

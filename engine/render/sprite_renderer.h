@@ -19,8 +19,12 @@ public:
     std::vector<std::string> preload;     // sprites it may switch to, rasterised with its own
     std::string folder;               // the template's own sprite folder, searched before the shared set
     Vec2 rasterSize{0, 0};            // world size when created: what the rasteriser aims for
+    std::string shownFile;            // the drawing last drawn with a raster: what stays up while a new one rasterises
 
-    void SetSprite(const std::string& name) { sprite = name; }
+    // Switches the picture. A name the template did not load starts rasterising now, off the main
+    // thread; the picture shown so far stays until the new one is ready. A name with no drawing in
+    // the folder or the shared set is reported (object path and name) and changes nothing.
+    void SetSprite(const std::string& name);
     void SetSpriteId(int id);
     // The id of the sprite shown within `collection`, or -1 when it is not one of them.
     int spriteId() const;

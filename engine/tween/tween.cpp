@@ -6,6 +6,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/templates/template.h"
 #include "engine/time/time.h"
 
 namespace lumi {
@@ -225,7 +226,32 @@ Tween& LocalMoveX(GameObject* o, float to, float s) { return AxisTween(o, 0, to,
 Tween& LocalMoveY(GameObject* o, float to, float s) { return AxisTween(o, 1, to, s, GetLocal, SetLocal); }
 Tween& LocalMoveZ(GameObject* o, float to, float s) { return AxisTween(o, 2, to, s, GetLocal, SetLocal); }
 
+namespace {
+
+// A picture scaled up (a close-up opening from its thumbnail) is rasterised for the size it grows to,
+// not the one it was made at; asked for now, so the raster is ready about when the tween ends.
+void RasteriseForGrowth(GameObject* o, Vec3 scale) {
+    if (auto* sr = o->GetComponent<SpriteRenderer>()) {
+        Vec2 grown{sr->size.x * std::fabs(scale.x), sr->size.y * std::fabs(scale.y)};
+        if (grown.x * grown.y > sr->rasterSize.x * sr->rasterSize.y * 1.02f) {
+            sr->rasterSize = grown;
+            TemplateLibrary& lib = TemplateLibrary::Get();
+            if (lib.onSpritesNeeded && !sr->sprite.empty()) lib.onSpritesNeeded(lib.SpriteFile(sr->folder, sr->sprite), grown);
+        }
+    }
+    for (GameObject* child : o->Children()) {
+        Vec3 c = child->transform().localScale();
+        RasteriseForGrowth(child, {scale.x * c.x, scale.y * c.y, scale.z * c.z});
+    }
+}
+
+}  // namespace
+
 Tween& Scale(GameObject* o, Vec3 to, float s) {
+    if (o) {
+        Vec3 parent = o->parent() ? o->parent()->transform().lossyScale() : Vec3{1, 1, 1};
+        RasteriseForGrowth(o, {parent.x * to.x, parent.y * to.y, parent.z * to.z});
+    }
     return Vec3Tween(o, to, s, [](GameObject* g) { return g->transform().localScale(); },
                      [](GameObject* g, Vec3 v) { g->transform().SetLocalScale(v); });
 }

@@ -59,16 +59,10 @@ void SetTouchable(GameObject* room, bool on) {
     group->blocksRaycasts = on;
 }
 
-// A room's doorway: the region over its door that leads on, else (the menu room) its door's drawing.
+// A room's doorway: the opening its door fills (the hole in its wall), wherever the region that leads
+// on is moved when the room is solved.
 GameObject* Doorway(GameObject* room, Vec2& centre, Vec2& size) {
-    if (!room) return nullptr;
-    if (GameObject* region = room->Find("SwithLevelRegion"))
-        if (auto* box = region->GetComponent<Collider2D>()) {
-            centre = box->offset;
-            size = box->size;
-            return region;
-        }
-    auto* rc = room->GetComponent<RoomController>();
+    auto* rc = room ? room->GetComponent<RoomController>() : nullptr;
     GameObject* door = rc && rc->doorControl ? rc->doorControl->gameObject() : nullptr;
     auto* sprite = door ? door->GetComponent<SpriteRenderer>() : nullptr;
     if (!sprite) return nullptr;

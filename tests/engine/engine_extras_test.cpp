@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -15,6 +16,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/time/time.h"
+#include "engine/tween/tween.h"
+#include "engine/templates/template.h"
 
 namespace lumi {
 namespace {
@@ -185,4 +188,112 @@ TEST(RectMask, ClipsItsTreeToTheFramesRectangleWhereverTheFrameMoves) {
 }
 
 }  // namespace
+}  // namespace lumi
+
+namespace lumi {
+
+// A picture switched at run time: rasterising starts at the switch, the old picture stays up until the
+// new one is ready, and a name with no drawing is reported with the object and changes nothing.
+TEST(SpriteSwitch, TheOldPictureStaysUntilTheNewOneIsRasterisedAndAMissingNameIsReported) {
+    Engine engine({}, nullptr, nullptr);
+    Scene& s = engine.scene();
+    GameObject* room = s.CreateObject("Door091");
+    GameObject* lamp = s.CreateObject("Lamp", room);
+    auto* sprite = lamp->AddComponent<SpriteRenderer>();
+    sprite->sprite = "door";  // drawings the game ships
+    TemplateLibrary& lib = TemplateLibrary::Get();
+    const std::string door = lib.SpriteFile("", "door"), arrow = lib.SpriteFile("", "arrow");
+    ASSERT_FALSE(door.empty() || arrow.empty());
+
+    std::set<std::string> rasterised{door};
+    SpriteReady ready = [&](const std::string& f) { return rasterised.count(f) > 0; };
+    auto shown = [&] {
+        DrawList list;
+        BuildDrawList(s, engine.worldCamera(), engine.uiCamera(), list, ready);
+        std::vector<std::pair<std::string, bool>> out;  // file, seen
+        for (auto& c : list.commands)
+            if (auto* d = std::get_if<SpriteDraw>(&c)) out.push_back({d->file, d->color.a > 0});
+        return out;
+    };
+    auto drawn = [&] { return SpriteDrawn(lamp, engine.worldCamera(), engine.uiCamera(), ready); };
+    using Shown = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(shown(), (Shown{{door, true}}));
+    EXPECT_TRUE(drawn());
+
+    std::vector<std::string> asked;
+    auto engineHook = lib.onSpritesNeeded;
+    lib.onSpritesNeeded = [&](const std::string& file, Vec2) { asked.push_back(file); };
+    sprite->SetSprite("arrow");
+    lib.onSpritesNeeded = engineHook;
+    EXPECT_EQ(asked, std::vector<std::string>{arrow});
+    EXPECT_EQ(sprite->sprite, "arrow");
+    EXPECT_EQ(shown(), (Shown{{arrow, false}, {door, true}})) << "the new drawing is asked for, the old one shows";
+    EXPECT_FALSE(drawn()) << "a name that is only set is not drawn";
+    rasterised.insert(arrow);
+    EXPECT_EQ(shown(), (Shown{{arrow, true}}));
+    EXPECT_TRUE(drawn());
+
+    std::string said;
+    SetLogSink([&](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Error) said = text;
+    });
+    int errors = ErrorCount();
+    sprite->SetSprite("no_such_drawing");
+    SetLogSink(nullptr);
+    EXPECT_EQ(ErrorCount(), errors + 1);
+    EXPECT_NE(said.find("Door091/Lamp"), std::string::npos) << said;
+    EXPECT_NE(said.find("\"no_such_drawing\""), std::string::npos) << said;
+    EXPECT_EQ(sprite->sprite, "arrow");
+    EXPECT_EQ(shown(), (Shown{{arrow, true}}));
+
+    // What a player does not see is not drawn: faded out, hidden, or off screen.
+    sprite->SetAlpha(0);
+    EXPECT_FALSE(drawn());
+    sprite->SetAlpha(1);
+    room->AddComponent<CanvasGroup>()->alpha = 0;
+    EXPECT_FALSE(drawn());
+    room->GetComponent<CanvasGroup>()->alpha = 1;
+    lamp->transform().SetPosition({40, 0, 0});
+    EXPECT_FALSE(drawn());
+    lamp->transform().SetPosition({0, 0, 0});
+    lamp->SetActive(false);
+    EXPECT_FALSE(drawn());
+}
+
+}  // namespace lumi
+
+namespace lumi {
+
+// A close-up that opens from its thumbnail by a scale tween is rasterised for its open size: asked for
+// as the tween starts, for the board and what it holds; closing it keeps the sharp raster.
+TEST(SpriteRaster, ACloseUpScaledOpenIsRasterisedAtTheSizeItOpensTo) {
+    Engine engine({}, nullptr, nullptr);
+    Scene& s = engine.scene();
+    GameObject* board = s.CreateObject("Board");
+    GameObject* part = s.CreateObject("Part", board);
+    board->transform().SetLocalScale({0.2f, 0.15f, 1});
+    part->transform().SetLocalScale({0.5f, 0.5f, 1});
+    for (GameObject* o : {board, part}) {
+        auto* sr = o->AddComponent<SpriteRenderer>();
+        sr->sprite = "door";
+        sr->size = {4, 5};
+        Vec3 k = o->transform().lossyScale();
+        sr->rasterSize = {sr->size.x * k.x, sr->size.y * k.y};  // as made: the thumbnail
+    }
+    std::vector<Vec2> asked;
+    auto engineHook = TemplateLibrary::Get().onSpritesNeeded;
+    TemplateLibrary::Get().onSpritesNeeded = [&](const std::string&, Vec2 size) { asked.push_back(size); };
+    tween::Scale(board, Vec3{1, 1, 0}, 0.5f);
+    auto raster = [](GameObject* o) { return o->GetComponent<SpriteRenderer>()->rasterSize; };
+    EXPECT_NEAR(raster(board).x, 4, 1e-4f);
+    EXPECT_NEAR(raster(board).y, 5, 1e-4f);
+    EXPECT_NEAR(raster(part).x, 2, 1e-4f);
+    EXPECT_NEAR(raster(part).y, 2.5f, 1e-4f);
+    EXPECT_EQ(asked.size(), 2u);
+    tween::Scale(board, Vec3{0.2f, 0.15f, 0}, 0.5f);
+    TemplateLibrary::Get().onSpritesNeeded = engineHook;
+    EXPECT_NEAR(raster(board).x, 4, 1e-4f);
+    EXPECT_EQ(asked.size(), 2u) << "closing asks for nothing";
+}
+
 }  // namespace lumi
