@@ -158,5 +158,70 @@ TEST(ScreenTexts, OnARussianDeviceEveryTextShownIsRussian) {
         EXPECT_TRUE(screens.count(screen)) << screen;
 }
 
+// Bounding box of the pixels a text alone draws on black, in its box's frame.
+struct InkBox {
+    int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+    bool Any() const { return maxX >= 0; }
+};
+
+InkBox DrawAlone(RenderBackend& backend, TextDraw text) {
+    text.color = Rgba{1, 1, 1, 1};
+    text.clip = Clip{};
+    DrawList list;
+    list.clear = Rgba{0, 0, 0, 1};
+    list.commands = {text};
+    // A text may wait a frame for its turn to render.
+    for (int i = 0; i < 3; ++i) backend.Present(list);
+    InkBox ink;
+    uint32_t black = backend.ReadPixel(0, 0);
+    for (int y = 0; y < backend.Height(); ++y)
+        for (int x = 0; x < backend.Width(); ++x)
+            if (backend.ReadPixel(x, y) != black) {
+                ink.minX = std::min(ink.minX, x);
+                ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y);
+                ink.maxY = std::max(ink.maxY, y);
+            }
+    return ink;
+}
+
+void ExpectInsideTheirBoxes(const std::vector<Shown>& shown, const std::string& language) {
+    auto backend = CreateOffscreenBackend(W, H);
+    ASSERT_NE(backend, nullptr);
+    std::set<std::string> seen;
+    for (const Shown& s : shown) {
+        const TextDraw& t = s.text;
+        if (!seen.insert(t.text + "/" + std::to_string(t.x) + "/" + std::to_string(t.y)).second) continue;
+        SCOPED_TRACE(language + ", " + s.screen + ": \"" + t.text + "\"");
+        if (t.angle != 0) continue;  // only straight labels have a box to keep to
+        // Every label sets the box it may fill, so nothing decides its size but the template.
+        if (t.w <= 0 || t.h <= 0) {
+            ADD_FAILURE() << "no box";
+            continue;
+        }
+        InkBox ink = DrawAlone(*backend, t);
+        EXPECT_TRUE(ink.Any());
+        constexpr float SLACK = 1;  // a pixel of antialiasing
+        EXPECT_GE(ink.minX, t.x - t.w / 2 - SLACK);
+        EXPECT_LE(ink.maxX, t.x + t.w / 2 + SLACK);
+        EXPECT_GE(ink.minY, t.y - t.h / 2 - SLACK);
+        EXPECT_LE(ink.maxY, t.y + t.h / 2 + SLACK);
+    }
+}
+
+TEST(ScreenTexts, EveryTextStaysInsideItsBoxInEveryLanguage) {
+    for (const char* language : {"en", "ru"}) {
+        ScreenWalk walk(language);
+        walk.Game();
+        walk.HelpMessages();
+        ExpectInsideTheirBoxes(walk.shown, language);
+    }
+    for (const char* language : {"de", "zh"}) {
+        ScreenWalk walk(language);
+        walk.Consent();
+        ExpectInsideTheirBoxes(walk.shown, language);
+    }
+}
+
 }  // namespace
 }  // namespace lumi
