@@ -41,6 +41,8 @@ public:
     Ref<PickedItem> corkItem;
     static void Describe(TypeInfo<Door056Nozzle>& t);
 
+    void Start() override;
+
 protected:
     FollowRules Rules() const override;
     bool ReachedEnd() const override;
@@ -49,6 +51,7 @@ protected:
 
 private:
     void Refuelled();
+    Vec3 home_;  // on the pump, where it hangs up again once the tank is full
 };
 
 // ---- Room 057: place the jack, lift the car, swap the wheel, tighten it, lower the car ----
