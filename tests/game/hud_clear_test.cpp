@@ -157,6 +157,8 @@ TEST_P(SentAway, WhatTheSolveMovesEndsClearOfTheHudOrOutOfView) {
     ASSERT_NE(fresh, nullptr);
     std::map<std::string, Vec3> before;
     EachBelow(fresh, [&](GameObject* o) { before[PathIn(fresh, o)] = o->transform().localPosition(); });
+    auto* freshDoor = fresh->Find("Door") ? fresh->Find("Door")->GetComponent<SpriteRenderer>() : nullptr;
+    bool doorDrawn = freshDoor && freshDoor->enabled();
     game.engine().scene().DestroyImmediate(fresh);
     const Camera& world = game.engine().worldCamera();
     Rect screen{0, 0, static_cast<float>(world.pixelHeight()) * 9 / 16, static_cast<float>(world.pixelHeight())};
@@ -175,6 +177,16 @@ TEST_P(SentAway, WhatTheSolveMovesEndsClearOfTheHudOrOutOfView) {
             if (at.Overlaps(h)) faults << o->name() << " ends under " << name << "\n";
     });
     EXPECT_EQ(faults.str(), "");
+    // A room left by another way (a hatch, a hole, a manhole) draws its door shut, so that one way
+    // out opens and not two.
+    GameObject* region = room->Find("SwithLevelRegion");
+    GameObject* door = room->Find("Door");
+    if (region && door && region->GetComponent<Collider2D>() && door->GetComponent<SpriteRenderer>()) {
+        Rect d = SpriteRect(world, door);
+        Vec3 c = world.WorldToScreenPoint(region->GetComponent<Collider2D>()->BoundsCenter());
+        bool throughTheDoor = c.x > d.x0 && c.x < d.x1 && c.y > d.y0 && c.y < d.y1;
+        EXPECT_TRUE(throughTheDoor || !doorDrawn) << "the doorway region is away from the door, and the door opens too";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, SentAway, ::testing::Range(1, 101), [](const auto& info) {
