@@ -168,6 +168,7 @@ void RegisterAdsProbes() {
 void SetupGame(Engine& engine) {
     RegisterProbes();
     RegisterAdsProbes();
+    GameManager::ChooseLanguage();
     engine.RegisterScene(0, "scenes/Start");
     // What the game scene builds on its first frames (the menu and its level buttons, the progress
     // notice, the banner) is compiled while the first screen shows.

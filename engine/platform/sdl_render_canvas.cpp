@@ -739,7 +739,8 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) 
     base += std::to_string(align);
     base += '/';
     base += t.text;
-    std::string key = std::to_string(px) + '/' + std::to_string(wrap) + '/' + base;
+    int fitH = t.h > 0 ? std::max(1, static_cast<int>(std::lround(t.h * scale_))) : 0;
+    std::string key = std::to_string(px) + '/' + std::to_string(wrap) + 'x' + std::to_string(fitH) + '/' + base;
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -760,15 +761,28 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) 
     }
     Uint64 start = SDL_GetPerformanceCounter();
     ++textsThisFrame_;
-    TTF_Font* font = Font(kind, px);
-    if (!font) return nullptr;
-    TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                  : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
-                                              : TTF_WRAPPED_ALIGN_CENTER);
     // Rendered white and tinted at draw time, so a colour change does not re-render.
-    SDL_Surface* surface = rich ? RenderRich(t.text, cjk, px, wrap, align)
-                                : TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                                 static_cast<Uint32>(wrap));
+    auto render = [&](int size) -> SDL_Surface* {
+        TTF_Font* font = Font(kind, size);
+        if (!font) return nullptr;
+        TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                  : TTF_WRAPPED_ALIGN_CENTER);
+        return rich ? RenderRich(t.text, cjk, size, wrap, align)
+                    : TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+    };
+    SDL_Surface* surface = render(px);
+    // A text its box cannot hold (a word wider than the box, lines taller than it) is set smaller
+    // until it fits; the entry keeps the asked size, so stand-ins for other sizes scale as before.
+    for (int size = px, tries = 0; surface && tries < 12 && size > 1; ++tries) {
+        float kw = wrap > 0 && surface->w > wrap ? static_cast<float>(wrap) / static_cast<float>(surface->w) : 1;
+        // Fewer lines come with a smaller face too, so height falls about with the square of the size.
+        float kh = fitH > 0 && surface->h > fitH ? std::sqrt(static_cast<float>(fitH) / static_cast<float>(surface->h)) : 1;
+        if (kw >= 1 && kh >= 1) break;
+        size = std::max(1, std::min(size - 1, static_cast<int>(static_cast<float>(size) * std::min(kw, kh))));
+        SDL_FreeSurface(surface);
+        surface = render(size);
+    }
     TextTexture entry;
     if (surface) {
         entry.texture = Upload(surface, &entry.bytes);
@@ -847,7 +861,8 @@ SDL_Surface* SdlCanvas::RenderRich(const std::string& text, bool cjk, int px, in
         widths.back() += w.w;
     }
     int skip = std::max(TTF_FontLineSkip(bold), TTF_FontLineSkip(plain));
-    int width = wrap > 0 ? wrap : std::max(1, *std::max_element(widths.begin(), widths.end()));
+    // A word wider than the wrap widens the surface, so the caller sees that it does not fit.
+    int width = std::max({1, wrap, *std::max_element(widths.begin(), widths.end())});
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(1, skip * static_cast<int>(lines.size())), 32,
                                                       SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;

@@ -82,8 +82,20 @@ void GDPR::AcceptPolicy() {
     Scene::Destroy(gameObject());
 }
 
+const char* const TavrinGDPR::AD_PRIVACY_TEXTS[4] = {
+    "Ad network privacy policy",
+    "Политика конфиденциальности рекламной сети",
+    "Datenschutzrichtlinie des Werbenetzwerks",
+    "广告网络隐私政策",
+};
+
+void TavrinGDPR::Start() {
+    GDPR::Start();
+    if (adPrivacyLink) adPrivacyLink->SetText(AD_PRIVACY_TEXTS[currentLanguage / 3]);
+}
+
 void TavrinGDPR::Describe(TypeInfo<TavrinGDPR>& t) {
-    t.Inherit<GDPR>().Method("AdNetworkPrivacyPolicyClick", &TavrinGDPR::AdNetworkPrivacyPolicyClick);
+    t.Inherit<GDPR>().Field("adPrivacyLink", &TavrinGDPR::adPrivacyLink).Method("AdNetworkPrivacyPolicyClick", &TavrinGDPR::AdNetworkPrivacyPolicyClick);
 }
 
 std::string TavrinGDPR::AdNetworkPrivacyUrl() { return std::string("https://") + LUMI_ADNET_HOST + "/privacy-policy"; }

@@ -37,6 +37,11 @@ public:
 
 class TavrinGDPR : public GDPR {
 public:
+    Ref<TextLabel> adPrivacyLink;
+    // The link's text per language, in the order of the notice's languages (English, Russian, German, Chinese).
+    static const char* const AD_PRIVACY_TEXTS[4];
+
+    void Start() override;
     void AdNetworkPrivacyPolicyClick();
     static std::string AdNetworkPrivacyUrl();
     static void Describe(TypeInfo<TavrinGDPR>& t);

@@ -169,12 +169,16 @@ void GameManager::SetActiveRoom(GameObject* room) {
     EventLog::Get().Record("room", {{"room", room == menuRoom.Get() ? Json("menu") : Json(GetActiveRoomId())}});
 }
 
-void GameManager::StartGame() {
-    DisableScreenSaver();
+void GameManager::ChooseLanguage() {
     LANG = "en";
     const Probes::Reader* override = Probes::GetReader("device-language");
     std::string device = override && !(*override)().empty() ? (*override)() : DeviceLanguage();
     if (device == "ru") LANG = "ru";
+}
+
+void GameManager::StartGame() {
+    DisableScreenSaver();
+    ChooseLanguage();
     if (GameObject* bar = gameObject()->scene()->FindWithTag("Inventory")) inventoryController = bar->GetComponent<InventoryController>();
     InitializeMenu();
     gameState = STATE_READY;

@@ -59,6 +59,9 @@ public:
     Ref<Animator> inventoryAnimator;
     std::vector<Ref<BalanceController>> balanceControllers;  // element 0 is the one purchases charge
     static std::string LANG;
+    // "ru" on a Russian device, else "en". Made at setup too, so the texts the first screens load
+    // before the manager runs (the loading line, the store title) are already in the device's language.
+    static void ChooseLanguage();
     int MAX_ROOM = 15;
     static GameManager* Instance;
 

@@ -23,6 +23,20 @@ void EnableCollider(GameObject* o, bool on) {
     if (auto* c = o ? o->GetComponent<Collider2D>() : nullptr) c->SetEnabled(on);
 }
 
+float LocalYAboveView(GameObject* o) {
+    Engine* engine = Engine::Current();
+    if (!o || !engine) return 0;
+    const Camera& cam = engine->worldCamera();
+    Vec3 world = o->transform().position(), local = o->transform().localPosition();
+    float depth = cam.WorldToScreenPoint(world).z;
+    float top = cam.ScreenToWorldPoint({0, static_cast<float>(cam.pixelHeight()), depth}).y;
+    auto* s = o->GetComponent<SpriteRenderer>();
+    float half = s ? s->size.y * std::fabs(o->transform().lossyScale().y) / 2 : 0;
+    constexpr float SPARE = 0.2f;
+    // The parents only shift it (rooms are neither turned nor scaled while in front).
+    return top + half + SPARE - (world.y - local.y);
+}
+
 void ShowRenderer(GameObject* o, bool on) {
     if (auto* s = o ? o->GetComponent<SpriteRenderer>() : nullptr) s->SetEnabled(on);
 }

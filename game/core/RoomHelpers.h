@@ -41,6 +41,10 @@ void SpringBackToRow(GameObject* o, Vec2 start);
 // Turns `o` through the local z angles in turn, `step` seconds each (a shake, a knock), then runs `done`.
 void Wobble(GameObject* o, std::vector<float> angles, float step, std::function<void()> done = {});
 
+// The local y at which `o`'s sprite lies wholly above the top of the view at its depth (with a little
+// to spare): where a screen, shutter or gate the solve slides up goes, so none stops half in sight.
+float LocalYAboveView(GameObject* o);
+
 // Let go beyond local x ±limit: its tweens are cancelled and it fades out over 0.3 s, then it is
 // deactivated and `gone` runs. False, and nothing done, within the limits (the limits themselves included).
 bool FadeIfDraggedAside(GameObject* o, float limit, std::function<void()> gone = {});

@@ -4,7 +4,7 @@
 
 namespace lumi {
 
-const char* const Translations::STRINGS_EN[17] = {
+const char* const Translations::STRINGS_EN[STRING_COUNT] = {
     "CONTINUE",
     "LEVEL SELECT",
     "EXIT GAME",
@@ -22,9 +22,15 @@ const char* const Translations::STRINGS_EN[17] = {
     "Loading...",
     "Did you like the level? The full version you can find in our new game!",
     "INSTALL",
+    // The bonus badges and the house ads' own lines.
+    "NEW",
+    "Lumivale bonus levels: try them from the menu",
+    "Two bonus levels wait in the menu",
+    "Bonus levels",
+    "Two more puzzles, free in the menu",
 };
 
-const char* const Translations::STRINGS_RU[17] = {
+const char* const Translations::STRINGS_RU[STRING_COUNT] = {
     "ПРОДОЛЖИТЬ",
     "ВЫБРАТЬ УРОВЕНЬ",
     "ВЫХОД",
@@ -42,10 +48,15 @@ const char* const Translations::STRINGS_RU[17] = {
     "Загрузка...",
     "Понравился уровень? Полную версию ты можешь найти в нашей новой игре!",
     "УСТАНОВИТЬ",
+    "НОВОЕ",
+    "Бонусные уровни Lumivale: загляни в меню",
+    "В меню ждут два бонусных уровня",
+    "Бонусные уровни",
+    "Ещё две головоломки бесплатно в меню",
 };
 
 std::string Translations::GetString(int id) {
-    if (id < 0 || id > 16) return "";
+    if (id < 0 || id >= STRING_COUNT) return "";
     return GameManager::LANG == "ru" ? STRINGS_RU[id] : STRINGS_EN[id];
 }
 

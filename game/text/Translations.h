@@ -10,9 +10,11 @@ namespace lumi {
 
 class Translations {
 public:
-    static const char* const STRINGS_EN[17];
-    static const char* const STRINGS_RU[17];
-    // Ids outside 0..16 give "".
+    // Ids 0..16 are the menu, store and promo texts; 17 on are the bonus badges and the house ads.
+    static constexpr int STRING_COUNT = 22;
+    static const char* const STRINGS_EN[STRING_COUNT];
+    static const char* const STRINGS_RU[STRING_COUNT];
+    // Ids outside the table give "".
     static std::string GetString(int id);
     // Said at the doorway of the last room shipped, until the rooms after it ship.
     static std::string MoreRoomsComing();

@@ -71,7 +71,8 @@ TEST(TranslationsTest, RussianOnlyForRuAndEnglishOtherwise) {
     };
     for (Case c : {Case{"en", 0, "CONTINUE"}, Case{"ru", 0, "ПРОДОЛЖИТЬ"}, Case{"de", 1, "LEVEL SELECT"},
                    Case{"en", 7, "I\u2019ve played the Lumivale, it\u2019s a really cool game. I am sure you will like it!"},
-                   Case{"ru", 14, "Загрузка..."}, Case{"en", 17, ""}, Case{"en", -1, ""}}) {
+                   Case{"ru", 14, "Загрузка..."}, Case{"ru", 17, "НОВОЕ"},
+                   Case{"en", Translations::STRING_COUNT, ""}, Case{"en", -1, ""}}) {
         GameManager::LANG = c.lang;
         EXPECT_EQ(Translations::GetString(c.id), c.text) << c.lang << " " << c.id;
     }

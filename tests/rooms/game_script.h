@@ -19,16 +19,17 @@ namespace lumi {
 
 class GameScript {
 public:
-    explicit GameScript(const std::string& name) : name_(name) {
+    // Drags are in screen pixels, so a walkthrough played as is wants the size the play scripts run at.
+    explicit GameScript(const std::string& name, int width = 180, int height = 320) : name_(name) {
         dir_ = std::filesystem::temp_directory_path() / ("lumi-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         EngineConfig config;
-        config.width = 180;
-        config.height = 320;
+        config.width = width;
+        config.height = height;
         config.dataDir = (dir_ / "data").string();
         config.resourceDir = LUMI_RESOURCE_DIR;
         config.drawEveryFrame = false;
-        engine_ = std::make_unique<Engine>(config, CreateOffscreenBackend(180, 320), CreateSilentAudio());
+        engine_ = std::make_unique<Engine>(config, CreateOffscreenBackend(width, height), CreateSilentAudio());
         driver_ = std::make_unique<ScriptDriver>(*engine_);
         driver_->onStart = [](Engine& e) {
             RegisterGameTypes();

@@ -85,6 +85,11 @@ void Door056Nozzle::Describe(TypeInfo<Door056Nozzle>& t) {
 
 FollowRules Door056Nozzle::Rules() const { return FollowRules::Plane({.min = {-1.2f, -2.0f}, .max = {1.8f, 2.5f}}); }
 
+void Door056Nozzle::Start() {
+    FingerFollow::Start();
+    home_ = transform().localPosition();
+}
+
 bool Door056Nozzle::ReachedEnd() const {
     return cork && DistanceXY(transform().localPosition(), cork->transform().localPosition()) < 0.3f;
 }
@@ -120,7 +125,7 @@ void Door056Nozzle::Refuelled() {
         corkItem->stateOnPickup = 2;
     }
     Ref<RoomController> room = controller;
-    tween::LocalMove(gameObject(), {-2.5f, -1.5f, 0}, 1).OnComplete([room] { SetTutorialState(room.Get(), 2); });
+    tween::LocalMove(gameObject(), home_, 1).OnComplete([room] { SetTutorialState(room.Get(), 2); });
 }
 
 // ---- Room 057 ----

@@ -42,6 +42,8 @@ public:
     Ref<PickedItem> corkItem;
     static void Describe(TypeInfo<Door056Nozzle>& t);
 
+    void Start() override;
+
 protected:
     FollowRules Rules() const override;
     bool ReachedEnd() const override;
@@ -50,6 +52,7 @@ protected:
 
 private:
     void Refuelled();
+    Vec3 home_;  // on the pump, where it hangs up again once the tank is full
 };
 
 // ---- Room 057: place the jack, lift the car, swap the wheel, tighten it, lower the car ----

@@ -121,7 +121,8 @@ void Door077Map::Console() {
 }
 
 void Door077Map::OpenDoorway() {
-    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({1.3f, 0, -2});
+    // Over the doorway this room draws (beside it, at x 1.3, the arrow pointed at bare wall).
+    if (switchLevelRegion) switchLevelRegion->transform().SetLocalPosition({0, 0.3f, 0.05f});
 }
 
 void Door077Map::OpenThisDoor() {

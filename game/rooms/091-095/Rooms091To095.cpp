@@ -321,7 +321,7 @@ void Door093KeyboardEventsHandler::ValidValueEntered() {
     RoomController* room = Room();
     auto open = [room] { SolveRoom(room, 93, /*resetTutorial=*/false); };
     if (!screen) return open();
-    tween::LocalMoveY(screen.Get(), 4.5f, 1.0f).OnComplete(open);
+    tween::LocalMoveY(screen.Get(), LocalYAboveView(screen.Get()), 1.0f).OnComplete(open);
 }
 
 // ---- Room 094 ----
@@ -395,7 +395,7 @@ void Door094MotorCover::Delay() {
     RoomController* room = controller.Get();
     auto solve = [room] { SolveRoom(room, 94, /*resetTutorial=*/false); };
     if (!door) return solve();
-    tween::LocalMoveY(door.Get(), 3.7f, 0.8f).OnComplete(solve);
+    tween::LocalMoveY(door.Get(), LocalYAboveView(door.Get()), 0.8f).OnComplete(solve);
 }
 
 void Door094Bag::Describe(TypeInfo<Door094Bag>& t) {

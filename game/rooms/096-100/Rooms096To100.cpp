@@ -307,7 +307,7 @@ void Door099CargoController::CheckCargos() {
     Ref<RoomController> room = controller;
     auto open = [room] { SolveRoom(room.Get(), 99); };
     if (door) {
-        tween::LocalMoveY(door.Get(), 5.1f, 1).OnComplete(open);
+        tween::LocalMoveY(door.Get(), LocalYAboveView(door.Get()), 1).OnComplete(open);
     } else {
         open();
     }
