@@ -186,8 +186,9 @@ const std::map<int, const char*> kDoorwayStillBlocked = {
     {47, "the doorway is bricked up: the way on is the hole beside it"},
     {58, "the van parked in front of the doorway: the way on is through it"},
     {61, "the ladder in front of the doorway"},
+    {65, "the way on is the hatch the ladder reaches: the door stays drawn shut"},
     {72, "the tilted shelf and its ball in front of the doorway"},
-    {92, "the board in front of the door"},
+    {74, "the way on is the manhole: the door stays drawn shut"},
     {95, "the machine in front of the doorway"},
 };
 
