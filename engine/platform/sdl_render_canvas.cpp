@@ -329,7 +329,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool ttfReady)
     KeepLargeBlocksMapped();
     SDL_RendererInfo info;
     // SDL's software renderer builds a rotated surface for every turned copy; GPU renderers do not.
-    turnByGeometry_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    turnByGeometry_ = software_;
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -558,6 +559,10 @@ void SdlCanvas::Draw(const DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b),
                            ToByte(list.clear.a));
     SDL_RenderClear(renderer_);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    const SDL_FRect output{0, 0, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+    visible_ = output;
     Clip current;
     auto clipTo = [&](const Clip& c) {
         if (c.on == current.on && (!c.on || (c.x == current.x && c.y == current.y && c.w == current.w && c.h == current.h)))
@@ -565,6 +570,7 @@ void SdlCanvas::Draw(const DrawList& list) {
         current = c;
         if (!c.on) {
             SDL_RenderSetClipRect(renderer_, nullptr);
+            visible_ = output;
             return;
         }
         // Whole pixels inside the rectangle, so a clipped edge never bleeds a pixel past its frame.
@@ -572,6 +578,8 @@ void SdlCanvas::Draw(const DrawList& list) {
         int x1 = static_cast<int>(std::floor(c.x + c.w)), y1 = static_cast<int>(std::floor(c.y + c.h));
         SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
         SDL_RenderSetClipRect(renderer_, &r);
+        SDL_FRect clip{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+        if (!SDL_IntersectFRect(&clip, &output, &visible_)) visible_ = {0, 0, 0, 0};
     };
     for (const DrawCommand& command : list.commands) {
         if (auto* s = std::get_if<SpriteDraw>(&command)) {
@@ -628,10 +636,10 @@ void SdlCanvas::DrawSprite(const SpriteDraw& s) {
 void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color) {
     SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     bool geometry = (angle != 0 && turnByGeometry_) || (tint.a < 255 && fadeByGeometry_);
-    if (!geometry && angle == 0 && flip == 0) {
+    if (!geometry && angle == 0) {
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
-        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        CopyVisible(tex, dst, flip);
         return;
     }
     if (!geometry) {
@@ -657,6 +665,45 @@ void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle,
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+}
+
+bool SdlCanvas::CropToVisible(SDL_Texture* tex, SDL_FRect& dst, int flip, SDL_Rect& src) const {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+    src = {0, 0, tw, th};
+    SDL_FRect shown;
+    if (!SDL_IntersectFRect(&dst, &visible_, &shown)) return false;
+    if (shown.w == dst.w && shown.h == dst.h) return true;
+    // Whole texels, one more on each side so the linear filter at the visible edge reads the
+    // neighbours it would have read uncropped; that margin lies outside what shows.
+    auto span = [](float from, float to, float origin, float texel, int size, int* lo, int* hi) {
+        *lo = std::clamp(static_cast<int>(std::floor((from - origin) / texel)) - 1, 0, size);
+        *hi = std::clamp(static_cast<int>(std::ceil((to - origin) / texel)) + 1, *lo, size);
+    };
+    float texelW = dst.w / static_cast<float>(tw), texelH = dst.h / static_cast<float>(th);
+    int u0, u1, v0, v1;
+    span(shown.x, shown.x + shown.w, dst.x, texelW, tw, &u0, &u1);
+    span(shown.y, shown.y + shown.h, dst.y, texelH, th, &v0, &v1);
+    if (u1 <= u0 || v1 <= v0) return false;
+    // A flipped copy shows the mirrored texels at those places.
+    src = {(flip & SDL_FLIP_HORIZONTAL) ? tw - u1 : u0, (flip & SDL_FLIP_VERTICAL) ? th - v1 : v0, u1 - u0, v1 - v0};
+    dst = {dst.x + static_cast<float>(u0) * texelW, dst.y + static_cast<float>(v0) * texelH, static_cast<float>(u1 - u0) * texelW,
+           static_cast<float>(v1 - v0) * texelH};
+    return true;
+}
+
+void SdlCanvas::CopyVisible(SDL_Texture* tex, const SDL_FRect& dst, int flip) {
+    SDL_FRect to = dst;
+    SDL_Rect src{};
+    const SDL_Rect* from = nullptr;
+    if (software_) {
+        if (!CropToVisible(tex, to, flip, src)) return;
+        from = &src;
+    }
+    if (flip == 0)
+        SDL_RenderCopyF(renderer_, tex, from, &to);
+    else
+        SDL_RenderCopyExF(renderer_, tex, from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlCanvas::DrawRect(const RectDraw& r) {
@@ -742,12 +789,16 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) 
         return &it->second;
     }
 
+    auto last = textSizes_.find(base);
+    auto old = last == textSizes_.end() ? texts_.end() : texts_.find(last->second);
+    // A label zoomed past the frame would render at a size that grows every frame (the most costly
+    // text there is) to show nothing: its last size, scaled, tells where it would land.
+    if (old != texts_.end() && old->second.texture && !MightShow(t, old->second, static_cast<float>(px) / static_cast<float>(old->second.px)))
+        return nullptr;
     // Always one new text a frame, more while the frame's time lasts; the rest wait a frame, drawn
     // meanwhile from their last size (a label growing with a zoom renders anew every frame).
     if (textsThisFrame_ > 0 && !WorkLeft()) {
         textWaiting_ = true;
-        auto last = textSizes_.find(base);
-        auto old = last == textSizes_.end() ? texts_.end() : texts_.find(last->second);
         if (old == texts_.end() || !old->second.texture) return nullptr;
         old->second.lastUsed = frame_;
         *sizeScale = static_cast<float>(px) / static_cast<float>(old->second.px);
@@ -778,6 +829,19 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) 
     entry.px = px;
     textSizes_[base] = key;
     return &(texts_[key] = entry);
+}
+
+bool SdlCanvas::MightShow(const TextDraw& t, const TextTexture& sized, float sizeScale) const {
+    // A quarter more each way and a few pixels: glyphs do not scale quite in proportion.
+    float tw = sized.w * sizeScale * 1.25f + 8, th = sized.h * sizeScale * 1.25f + 8;
+    // Aligned left or right, a text may reach its full width to either side of its x.
+    float reach = std::max(tw, std::max(t.w, 0.0f) * 1.25f + 8);
+    SDL_FRect box{t.x - reach, t.y - th * 0.5f, 2 * reach, th};
+    if (t.angle != 0) {  // any turn about the centre stays inside the circle through the corners
+        float r = std::hypot(box.w, box.h) * 0.5f;
+        box = {t.x - r, t.y - r, 2 * r, 2 * r};
+    }
+    return SDL_HasIntersectionF(&box, &visible_);
 }
 
 SDL_Surface* SdlCanvas::RenderRich(const std::string& text, bool cjk, int px, int wrap, int align) {
@@ -875,7 +939,7 @@ void SdlCanvas::DrawText(const TextDraw& t) {
     SDL_SetTextureColorMod(tt->texture, ToByte(t.color.r), ToByte(t.color.g), ToByte(t.color.b));
     SDL_SetTextureAlphaMod(tt->texture, ToByte(t.color.a));
     if (t.angle == 0) {
-        SDL_RenderCopyF(renderer_, tt->texture, nullptr, &dst);
+        CopyVisible(tt->texture, dst, 0);
     } else {
         SDL_FPoint centre{t.x - dst.x, t.y - dst.y};  // turn about the box centre, not the glyphs'
         SDL_RenderCopyExF(renderer_, tt->texture, nullptr, &dst, t.angle, &centre, SDL_FLIP_NONE);
