@@ -203,7 +203,7 @@ void BM_PlayEveryRoomDrawn(benchmark::State& state) {
     for (auto _ : state) frames = PlayEveryRoom(state, static_cast<int>(state.range(0)), true);
     if (!frames.empty()) Report(state, frames);
 }
-BENCHMARK(BM_PlayEveryRoomDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlayEveryRoomDrawn)->Arg(0)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace lumi

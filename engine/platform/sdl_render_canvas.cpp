@@ -36,11 +36,14 @@ constexpr int UPLOAD_BAND_ROWS = 64;
 constexpr size_t SPARE_SHARE_OF_BUDGET = 5;
 constexpr Uint64 EVICT_MS_PER_FRAME = 1;  // main-thread time one eviction pass may take
 constexpr int BUCKET_MAX = 2048;
+// A copy this many times larger than what shows of it is cropped (see CropToVisible).
+constexpr float CROP_BEYOND_SHOWN = 2;
 constexpr int FONT_PX_MAX = 512;
 constexpr size_t FONT_CACHE_MAX = 32;  // open faces (kind and pixel size); a screen uses a handful
 // Text textures not drawn for this many frames are dropped; a screen's labels are all drawn each frame.
 constexpr uint64_t TEXT_IDLE_FRAMES = 120;
 constexpr size_t TEXT_CACHE_SOFT_LIMIT = 768;
+constexpr size_t TEXT_EXTENTS_MAX = 4096;  // remembered text sizes; a game shows a few hundred texts
 
 const char* const LATIN_FONTS[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -561,7 +564,8 @@ void SdlCanvas::Draw(const DrawList& list) {
     SDL_RenderClear(renderer_);
     SDL_Rect viewport{};
     SDL_RenderGetViewport(renderer_, &viewport);
-    const SDL_FRect output{0, 0, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+    output_ = {0, 0, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+    const SDL_FRect& output = output_;
     visible_ = output;
     Clip current;
     auto clipTo = [&](const Clip& c) {
@@ -673,7 +677,11 @@ bool SdlCanvas::CropToVisible(SDL_Texture* tex, SDL_FRect& dst, int flip, SDL_Re
     src = {0, 0, tw, th};
     SDL_FRect shown;
     if (!SDL_IntersectFRect(&dst, &visible_, &shown)) return false;
-    if (shown.w == dst.w && shown.h == dst.h) return true;
+    // Inside the output, SDL clips the scaling itself. Cropping moves the filter's sampling by a
+    // fraction of a pixel along the cut, so it is kept for copies past the output that cost much
+    // more than they show; a prop overhanging an edge draws as it always has.
+    bool pastOutput = dst.x < 0 || dst.y < 0 || dst.x + dst.w > output_.w || dst.y + dst.h > output_.h;
+    if (!pastOutput || dst.w * dst.h <= CROP_BEYOND_SHOWN * shown.w * shown.h) return true;
     // Whole texels, one more on each side so the linear filter at the visible edge reads the
     // neighbours it would have read uncropped; that margin lies outside what shows.
     auto span = [](float from, float to, float origin, float texel, int size, int* lo, int* hi) {
@@ -789,12 +797,13 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) 
         return &it->second;
     }
 
+    // A label zoomed past the frame would render at a size that grows every frame (the most costly
+    // text there is) to show nothing: its last rendered size, scaled, tells where it would land. The
+    // size outlives the texture, which the budget may have dropped meanwhile.
+    if (auto seen = textExtents_.find(base); seen != textExtents_.end() && !MightShow(t, seen->second, px, wrap))
+        return nullptr;
     auto last = textSizes_.find(base);
     auto old = last == textSizes_.end() ? texts_.end() : texts_.find(last->second);
-    // A label zoomed past the frame would render at a size that grows every frame (the most costly
-    // text there is) to show nothing: its last size, scaled, tells where it would land.
-    if (old != texts_.end() && old->second.texture && !MightShow(t, old->second, static_cast<float>(px) / static_cast<float>(old->second.px)))
-        return nullptr;
     // Always one new text a frame, more while the frame's time lasts; the rest wait a frame, drawn
     // meanwhile from their last size (a label growing with a zoom renders anew every frame).
     if (textsThisFrame_ > 0 && !WorkLeft()) {
@@ -822,6 +831,8 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) 
         entry.h = surface->h / scale_;
         SDL_FreeSurface(surface);
         textBytes_ += entry.bytes;
+        if (textExtents_.size() >= TEXT_EXTENTS_MAX) textExtents_.clear();
+        textExtents_[base] = {entry.w, entry.h, px, wrap};
     }
     workTicks_ += SDL_GetPerformanceCounter() - start;
     // A failed render is cached too (as no texture), so it is not retried every frame.
@@ -831,9 +842,14 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) 
     return &(texts_[key] = entry);
 }
 
-bool SdlCanvas::MightShow(const TextDraw& t, const TextTexture& sized, float sizeScale) const {
+bool SdlCanvas::MightShow(const TextDraw& t, const TextExtent& seen, int px, int wrap) const {
+    // Wrapped to another width for its size, it lays out anew: no telling.
+    if ((wrap > 0) != (seen.wrap > 0) ||
+        std::abs(static_cast<double>(wrap) * seen.px - static_cast<double>(seen.wrap) * px) > 0.05 * seen.wrap * px)
+        return true;
     // A quarter more each way and a few pixels: glyphs do not scale quite in proportion.
-    float tw = sized.w * sizeScale * 1.25f + 8, th = sized.h * sizeScale * 1.25f + 8;
+    float sizeScale = static_cast<float>(px) / static_cast<float>(std::max(1, seen.px));
+    float tw = seen.w * sizeScale * 1.25f + 8, th = seen.h * sizeScale * 1.25f + 8;
     // Aligned left or right, a text may reach its full width to either side of its x.
     float reach = std::max(tw, std::max(t.w, 0.0f) * 1.25f + 8);
     SDL_FRect box{t.x - reach, t.y - th * 0.5f, 2 * reach, th};

@@ -151,8 +151,8 @@ private:
     void DrawSprite(const SpriteDraw& s);
     void DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color);
     // An unturned copy on the software renderer: the whole-texel part of the texture that shows
-    // inside the clip, and where it lands (a copy reaching past the output is scaled whole into a
-    // scratch surface first). False when none of it shows.
+    // inside the clip, and where it lands, for a copy reaching far past the output (which SDL would
+    // scale whole into a scratch surface first). False when none of it shows.
     bool CropToVisible(SDL_Texture* tex, SDL_FRect& dst, int flip, SDL_Rect& src) const;
     void CopyVisible(SDL_Texture* tex, const SDL_FRect& dst, int flip);
     SDL_Texture* Upload(SDL_Surface* surface, size_t* bytes);
@@ -167,8 +167,13 @@ private:
     TTF_Font* Font(FontKind kind, int px);
     // The texture for a text; *sizeScale is how much larger to draw it (a stand-in of another size).
     TextTexture* TextFor(const TextDraw& t, float* sizeScale);
-    // Whether a text drawn as `sized` shows at sizeScale times that size (a generous estimate).
-    bool MightShow(const TextDraw& t, const TextTexture& sized, float sizeScale) const;
+    struct TextExtent {
+        float w = 0, h = 0;  // logical pixels, rendered at px
+        int px = 1;
+        int wrap = 0;  // the width it was wrapped to, output pixels (0: not wrapped)
+    };
+    // Whether a text last rendered at `seen` shows when rendered at px, wrapped to `wrap` (a generous estimate).
+    bool MightShow(const TextDraw& t, const TextExtent& seen, int px, int wrap) const;
     // Text with <b>…</b> runs: laid out word by word, wrapped to `wrap` pixels (0: no wrap).
     SDL_Surface* RenderRich(const std::string& text, bool cjk, int px, int wrap, int align);
     void EvictOldText();
@@ -178,7 +183,8 @@ private:
     bool turnByGeometry_ = false;
     bool fadeByGeometry_ = false;
     bool software_ = false;      // SDL's software renderer: copies are cropped to what shows
-    SDL_FRect visible_{};        // the output, or the clip inside it, in logical pixels
+    SDL_FRect output_{};         // the whole output, in logical pixels
+    SDL_FRect visible_{};        // the output, or the clip inside it
     float scale_ = 1;
     uint64_t frame_ = 0;
     uint64_t tick_ = 0;          // advances on every Draw and every PumpUploads
@@ -211,6 +217,7 @@ private:
     bool textDisabled_ = false;
     std::unordered_map<std::string, TextTexture> texts_;
     std::unordered_map<std::string, std::string> textSizes_;  // text at any size -> its latest texture
+    std::unordered_map<std::string, TextExtent> textExtents_; // text at any size -> its latest rendered size
 };
 
 }  // namespace lumi
