@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/driver.h"
 #include "engine/engine.h"
@@ -58,7 +59,8 @@ double ThreadCpuUs() {
 }
 
 std::vector<FrameSample> PlayEveryRoom(benchmark::State& state, int speedUp, bool drawn) {
-    std::filesystem::path data = std::filesystem::temp_directory_path() / "lumivale-bench-playthrough";
+    // Its own folder, so two runs at once (paced beside flat out) do not wipe each other's.
+    std::filesystem::path data = std::filesystem::temp_directory_path() / ("lumivale-bench-playthrough-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     EngineConfig config;
     config.dataDir = data.string();

@@ -395,13 +395,21 @@ bool SdlCanvas::WorkLeft() const {
 
 void SdlCanvas::PumpUploads(int budget) {
     ++tick_;
-    bool first = true;
-    // Always one band of rows, then more while this frame's time lasts. A full-screen raster is
-    // copied over a few frames (its pages touched a band at a time) and shows once it is whole.
+    bool first = true, frameStart = true;  // a frame's uploads come before its drawing
+    // Always one step (a texture made, or a band of rows copied), then more while this frame's time
+    // lasts. A full-screen raster is copied over a few frames and shows once it is whole.
     while (budget > 0 && (first || WorkLeft())) {
         Uint64 start = SDL_GetPerformanceCounter();
         first = false;
         if (!uploading_.surface && !StartUpload()) break;
+        if (!textureMade_) {
+            // Made in a step of its own; the copying starts with the next step (or frame).
+            if (!MakeUploadTexture(frameStart)) break;
+            frameStart = false;
+            workTicks_ += SDL_GetPerformanceCounter() - start;
+            continue;
+        }
+        frameStart = false;
         SDL_Surface* surface = uploading_.surface;
         int rows = std::min(UPLOAD_BAND_ROWS, surface->h - uploadRow_);
         SDL_Rect band{0, uploadRow_, surface->w, rows};
@@ -440,17 +448,33 @@ bool SdlCanvas::StartUpload() {
             continue;  // failures cost no upload
         }
         uploadTexture_ = TakeSpare(r.surface);
-        if (!uploadTexture_)
-            uploadTexture_ = SDL_CreateTexture(renderer_, r.surface->format->format, SDL_TEXTUREACCESS_STATIC, r.surface->w, r.surface->h);
-        if (uploadTexture_) {
-            SDL_SetTextureBlendMode(uploadTexture_, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(uploadTexture_, SDL_ScaleModeLinear);
-        }
         uploading_ = std::move(r);
         uploadRow_ = 0;
+        textureMade_ = uploadTexture_ != nullptr;
         return true;
     }
     return false;
+}
+
+// Making a texture clears and faults in all its pages at once, the costliest step of an upload: it
+// counts against the frame's time like the copying, and one that would not fit waits for a frame of
+// its own. Its cost is foreseen from what the last ones cost per byte.
+bool SdlCanvas::MakeUploadTexture(bool frameStart) {
+    const SDL_Surface* s = uploading_.surface;
+    double bytes = static_cast<double>(s->w) * s->h * 4;
+    double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    double leftMs = workBudgetMs_ - static_cast<double>(workTicks_) * 1000.0 / freq;
+    if (!frameStart && !uncapped_ && workBudgetMs_ > 0 && bytes * createMsPerByte_ > leftMs) return false;
+    Uint64 start = SDL_GetPerformanceCounter();
+    uploadTexture_ = SDL_CreateTexture(renderer_, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / freq;
+    createMsPerByte_ = 0.75 * createMsPerByte_ + 0.25 * ms / std::max(bytes, 1.0);
+    if (uploadTexture_) {
+        SDL_SetTextureBlendMode(uploadTexture_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(uploadTexture_, SDL_ScaleModeLinear);
+    }
+    textureMade_ = true;  // or failed: FinishUpload reports it
+    return true;
 }
 
 // An evicted texture is kept for the next raster of its size (every room's wall is a full screen):

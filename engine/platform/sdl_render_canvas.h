@@ -158,6 +158,7 @@ private:
     SDL_Texture* Upload(SDL_Surface* surface, size_t* bytes);
     bool WorkLeft() const;
     bool StartUpload();
+    bool MakeUploadTexture(bool frameStart);  // false: it would not fit this frame's time
     void FinishUpload();
     void Recycle(SDL_Texture* texture, size_t bytes);
     SDL_Texture* TakeSpare(const SDL_Surface* surface);  // whether this frame's main-thread budget has time left
@@ -196,6 +197,8 @@ private:
     SvgRasterPool::Result uploading_;         // the raster being copied into uploadTexture_, band by band
     SDL_Texture* uploadTexture_ = nullptr;
     int uploadRow_ = 0;
+    bool textureMade_ = false;       // uploadTexture_ is made (or failed to be) for uploading_
+    double createMsPerByte_ = 2e-7;  // what making a texture costs, learnt as they are made (~5 GB/s at first)
     struct Spare {
         SDL_Texture* texture;
         size_t bytes;

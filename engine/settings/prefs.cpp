@@ -1,4 +1,5 @@
 #include "engine/settings/prefs.h"
+#include "engine/core/process_id.h"
 
 #include <unistd.h>
 
@@ -107,10 +108,10 @@ SaveWriter& Writer() {
     static pid_t owner = 0;
     // A forked child has none of its parent's threads: it gets a writer of its own, and the parent's is
     // let go without joining a thread that is not there.
-    if (owner != ::getpid()) {
+    if (owner != ProcessId()) {
         if (writer) (void)writer.release();
         writer = std::make_unique<SaveWriter>();
-        owner = ::getpid();
+        owner = ProcessId();
     }
     return *writer;
 }

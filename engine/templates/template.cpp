@@ -1,4 +1,5 @@
 #include "engine/templates/template.h"
+#include "engine/core/process_id.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -858,7 +859,7 @@ public:
         std::vector<std::pair<std::string, Vec2>> sizes;           // file → drawing size
     };
 
-    TemplatePreparer() : owner_(::getpid()), thread_([this] { Work(); }) {}
+    TemplatePreparer() : owner_(ProcessId()), thread_([this] { Work(); }) {}
     ~TemplatePreparer() {
         {
             std::lock_guard lock(mutex_);
@@ -987,10 +988,10 @@ TemplateLibrary::TemplateLibrary() = default;
 
 TemplateLibrary::~TemplateLibrary() {
     // A forked child has no worker thread of its parent's to join.
-    if (preparer_ && preparer_->owner() != ::getpid()) (void)preparer_.release();
+    if (preparer_ && preparer_->owner() != ProcessId()) (void)preparer_.release();
 }
 
-bool TemplateLibrary::OwnPreparer() const { return preparer_ && preparer_->owner() == ::getpid(); }
+bool TemplateLibrary::OwnPreparer() const { return preparer_ && preparer_->owner() == ProcessId(); }
 
 void TemplateLibrary::Prepare(const std::string& path) {
     if (path.empty() || cache_.count(path) || !preparing_.insert(path).second) return;

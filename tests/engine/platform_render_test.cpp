@@ -473,7 +473,8 @@ TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
         EXPECT_GE(now, pending - 1) << "one raster at most per frame";
         pending = now;
     }
-    EXPECT_EQ(frames, 1 + 1 + 2 + 2 + 3 + 3 + 4 + 4) << "a band of rows per frame: 32..256 rows tall";
+    // Each raster's texture is made in a frame of its own, then its rows are copied a band a frame.
+    EXPECT_EQ(frames, 8 + 1 + 1 + 2 + 2 + 3 + 3 + 4 + 4) << "a texture or a band of rows per frame: 32..256 rows tall";
 
     const std::vector<DrawCommand> labels = {Text("One", 0, 14), Text("Two", 0, 14), Text("Three", 0, 14)};
     std::vector<DrawCommand> spread = labels;

@@ -1,0 +1,10 @@
+#pragma once
+// The process's id without a system call each time: owners of worker threads ask it every frame to
+// tell a forked child (which has none of its parent's threads) from the process that made them.
+#include <sys/types.h>
+
+namespace lumi {
+
+pid_t ProcessId();
+
+}  // namespace lumi
