@@ -34,6 +34,8 @@ constexpr uint64_t EVICT_RETRY_TICKS = 120;
 constexpr int UPLOAD_BAND_ROWS = 64;
 // Evicted textures kept for reuse hold at most this share of the budget (a fifth: two screens).
 constexpr size_t SPARE_SHARE_OF_BUDGET = 5;
+constexpr size_t RESULTS_SHARE_OF_BUDGET = 5;
+constexpr size_t RESULTS_MIN_BOUND = 4 << 20;
 constexpr Uint64 EVICT_MS_PER_FRAME = 1;  // main-thread time one eviction pass may take
 constexpr int BUCKET_MAX = 2048;
 // A copy this many times larger than what shows of it is cropped (see CropToVisible).
@@ -247,17 +249,38 @@ void SvgRasterPool::Queue(const std::string& file, int w, int h, bool urgent, bo
     wake_.notify_one();
 }
 
+namespace {
+
+size_t ResultBytes(const SvgRasterPool::Result& r) {
+    auto bytes = [](const SDL_Surface* s) { return s ? static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h) : 0; };
+    return bytes(r.surface) + bytes(r.standIn);
+}
+
+}  // namespace
+
 bool SvgRasterPool::TakeResult(Result& out) {
-    std::lock_guard lock(mutex_);
-    if (results_.empty()) return false;
-    out = std::move(results_.front());
-    results_.pop_front();
+    {
+        std::lock_guard lock(mutex_);
+        if (results_.empty()) return false;
+        out = std::move(results_.front());
+        results_.pop_front();
+        resultBytes_ -= std::min(resultBytes_, ResultBytes(out));
+    }
+    wake_.notify_all();
     return true;
+}
+
+void SvgRasterPool::SetResultBound(size_t bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        resultBound_ = bytes;
+    }
+    wake_.notify_all();
 }
 
 void SvgRasterPool::WaitIdle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+    idle_.wait(lock, [this] { return busy_ == 0 && (jobs_.empty() || (resultBound_ > 0 && resultBytes_ >= resultBound_)); });
 }
 
 int SvgRasterPool::Pending() const {
@@ -273,7 +296,10 @@ int SvgRasterPool::Ready() const {
 void SvgRasterPool::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        // Back-pressure: while the finished rasters fill their bound, the next job waits (the main
+        // thread running ahead queues rooms faster than it takes their rasters).
+        auto full = [this] { return resultBound_ > 0 && resultBytes_ >= resultBound_; };
+        wake_.wait(lock, [&] { return stop_ || (!jobs_.empty() && !full()); });
         if (stop_) return;
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
@@ -287,8 +313,9 @@ void SvgRasterPool::Work() {
             --busy_;
             if (!result.surface) failedFiles_.insert(job.file);
         }
+        resultBytes_ += ResultBytes(result);
         results_.push_back(std::move(result));
-        if (jobs_.empty() && busy_ == 0) idle_.notify_all();
+        if (busy_ == 0 && (jobs_.empty() || full())) idle_.notify_all();
     }
 }
 
@@ -574,8 +601,17 @@ int SdlCanvas::PendingSprites() const {
 
 void SdlCanvas::FinishSprites() {
     uncapped_ = true;  // until the next Draw has rendered every text too
-    pool_.WaitIdle();
-    while (pool_.Ready() > 0 || uploading_.surface) PumpUploads(1 << 20);
+    do {
+        pool_.WaitIdle();
+        while (pool_.Ready() > 0 || uploading_.surface) PumpUploads(1 << 20);
+    } while (pool_.Pending() > 0);
+}
+
+void SdlCanvas::SetTextureBudget(size_t bytes) {
+    budget_ = bytes;
+    // Finished rasters waiting for their upload: a fifth of the budget (two screens, 4 MiB at
+    // least), so a main thread far ahead of the workers holds no more than that in surfaces.
+    pool_.SetResultBound(bytes == 0 ? 0 : std::max(bytes / RESULTS_SHARE_OF_BUDGET, RESULTS_MIN_BOUND));
 }
 
 void SdlCanvas::Draw(const DrawList& list) {

@@ -54,7 +54,11 @@ public:
     // urgent: ahead of the queue. standIn: also shrink the raster into a tiny stand-in.
     void Queue(const std::string& file, int w, int h, bool urgent, bool standIn = false);
     bool TakeResult(Result& out);  // never blocks
-    void WaitIdle();               // until nothing is queued or being rasterised
+    // Until nothing is queued or being rasterised, or the finished rasters fill their bound (the
+    // workers wait for them to be taken): FinishSprites takes and waits again.
+    void WaitIdle();
+    // Finished rasters not yet taken hold at most this many bytes before the workers wait (0: no bound).
+    void SetResultBound(size_t bytes);
     int Pending() const;           // queued + rasterising + waiting to be taken
     int Ready() const;
 
@@ -72,6 +76,7 @@ private:
     std::condition_variable idle_;
     std::deque<Job> jobs_;
     std::deque<Result> results_;
+    size_t resultBytes_ = 0, resultBound_ = 0;
     std::set<std::string> failedFiles_;  // later jobs for these are dropped without touching the disk
     int busy_ = 0;
     bool stop_ = false;
@@ -92,7 +97,7 @@ public:
     // Sprite rasters beyond this many bytes of textures are evicted, least recently used first, when
     // no live object uses their file (0: never). `live` names the files of live objects; it is asked
     // only when the budget is passed.
-    void SetTextureBudget(size_t bytes) { budget_ = bytes; }
+    void SetTextureBudget(size_t bytes);
     size_t TextureBudget() const { return budget_; }
     void SetLiveSprites(std::function<std::vector<std::string>()> live) { live_ = std::move(live); }
     // Sprite rasters, stand-ins and text textures, in bytes of pixels.

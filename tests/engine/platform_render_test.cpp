@@ -461,6 +461,22 @@ TEST_F(OffscreenRender, PastTheBudgetRastersNobodyUsesGoAndComeBackWithoutAGap) 
 
 // With the frame's time spent at once, every frame still copies one band of 64 rows of a raster and
 // renders one text, so the work spreads over frames and ends; FinishSprites still does it all in one go.
+// Finished rasters waiting for their upload are bounded (4 MiB on a small screen): the workers wait
+// for the main thread to take some, and FinishSprites still gets every one in.
+TEST_F(OffscreenRender, FinishedRastersWaitInABoundedSet) {
+    for (int size = 512; size <= 736; size += 32) backend->Prefetch(quads, size, size);  // 1-2 MiB each
+    WaitForRasters(*backend);
+    EXPECT_LT(ReadyRasters(*backend), 8);
+    EXPECT_GE(ReadyRasters(*backend), 2);
+    EXPECT_EQ(backend->PendingSprites(), 8);
+    backend->FinishSprites();
+    EXPECT_EQ(backend->PendingSprites(), 0);
+    SpriteDraw s = Sprite(quads, 45, 80, 60);
+    s.naturalW = s.naturalH = 736;
+    Show({s});
+    EXPECT_TRUE(Near(backend->ReadPixel(30, 65), {255, 0, 0}));
+}
+
 TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
     SetWorkBudget(*backend, 1e-9);
     for (int size = 32; size <= 256; size += 32) backend->Prefetch(quads, size, size);
