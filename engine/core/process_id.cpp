@@ -1,6 +1,7 @@
 #include "engine/core/process_id.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +20,14 @@ const bool g_tracked = [] {
 }();
 
 }  // namespace
+
+void RunBehindMainThread(int niceness) {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), niceness);
+#else
+    (void)niceness;
+#endif
+}
 
 pid_t ProcessId() {
     pid_t pid = g_pid.load(std::memory_order_relaxed);

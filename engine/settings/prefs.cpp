@@ -78,6 +78,9 @@ public:
 
 private:
     void Work() {
+        // Behind the main thread: at the same priority a save's encoding and fsync took the core
+        // from frames; saves still land in order, a little later when the cores are busy.
+        RunBehindMainThread(10);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || waiting_; });

@@ -913,10 +913,8 @@ private:
     };
 
     void Work() {
-#ifdef __linux__
         // Behind the main thread: a frame must never wait for a room that is only coming next.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-#endif
+        RunBehindMainThread(10);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
