@@ -550,9 +550,15 @@ void SdlCanvas::FinishUpload() {
 // the stale sizes of live files (a file keeps the size it was used at last). Rasters used within
 // KEEP_TICKS stay either way. A file left with no raster draws its stand-in until it is back.
 void SdlCanvas::EvictSprites() {
-    std::unordered_set<std::string> live;
-    if (live_)
-        for (std::string& f : live_()) live.insert(std::move(f));
+    // A pass that ran out of time goes on next frame with the files it found live: asking again walks
+    // every object, as costly as the eviction itself, on the frames just after a room switch.
+    if (tick_ > liveAskedTick_ + 2 || !continuingEviction_) {
+        liveFiles_.clear();
+        if (live_)
+            for (std::string& f : live_()) liveFiles_.insert(std::move(f));
+        liveAskedTick_ = tick_;
+    }
+    const std::unordered_set<std::string>& live = liveFiles_;
     struct Victim {
         uint64_t lastUsed;
         SpriteFile* entry;
@@ -591,6 +597,7 @@ void SdlCanvas::EvictSprites() {
         Recycle(it->texture, it->bytes);
         rasters.erase(it);
     }
+    continuingEviction_ = outOfTime;
     if (outOfTime) nextEvictTick_ = tick_ + 1;
     else if (TextureBytes() > budget_) nextEvictTick_ = tick_ + EVICT_RETRY_TICKS;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -195,6 +196,9 @@ private:
     uint64_t frame_ = 0;
     uint64_t tick_ = 0;          // advances on every Draw and every PumpUploads
     uint64_t nextEvictTick_ = 0;
+    std::unordered_set<std::string> liveFiles_;  // what live_ said for the eviction pass under way
+    uint64_t liveAskedTick_ = 0;
+    bool continuingEviction_ = false;
     size_t budget_ = 0;
     size_t spriteBytes_ = 0, textBytes_ = 0;
     std::function<std::vector<std::string>()> live_;
