@@ -36,7 +36,9 @@ constexpr int UPLOAD_BAND_ROWS = 64;
 constexpr size_t SPARE_SHARE_OF_BUDGET = 5;
 constexpr size_t RESULTS_SHARE_OF_BUDGET = 5;
 constexpr size_t RESULTS_MIN_BOUND = 4 << 20;
-constexpr Uint64 EVICT_MS_PER_FRAME = 1;  // main-thread time one eviction pass may take
+// Main-thread time one eviction pass may take: after a room switch the room left behind goes a few
+// textures a frame, so the frames of the arrival are not a millisecond heavier each.
+constexpr Uint64 EVICT_US_PER_FRAME = 200;
 constexpr int BUCKET_MAX = 2048;
 // A copy this many times larger than what shows of it is cropped (see CropToVisible).
 constexpr float CROP_BEYOND_SHOWN = 2;
@@ -580,7 +582,7 @@ void SdlCanvas::EvictSprites() {
     size_t target = budget_ - budget_ / 10;
     // Freeing a texture hands its pages back to the system, which is not free either: a pass that
     // runs out of time goes on next frame, so no frame pays for a whole room's worth at once.
-    const Uint64 start = SDL_GetPerformanceCounter(), limit = SDL_GetPerformanceFrequency() * EVICT_MS_PER_FRAME / 1000;
+    const Uint64 start = SDL_GetPerformanceCounter(), limit = SDL_GetPerformanceFrequency() * EVICT_US_PER_FRAME / 1000000;
     bool outOfTime = false;
     for (const Victim& v : victims) {
         if (TextureBytes() <= target) break;
