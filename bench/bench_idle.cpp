@@ -1,7 +1,8 @@
 // A frame at rest as a window runs it: input, Update, the frame's steps, and the draw list built and
 // compared with the one on screen, but nothing drawn. Against it, the same frame drawn, which is what
 // every frame of an idle window cost before unchanged frames were skipped. Software rendering,
-// 540x960, on the main menu and in room 1 (its first-run balance glow put out).
+// 540x960, on the main menu and in room 1 (its first-run balance glow put out); and room 15 drawn at
+// 1080x1920, the busiest room at a phone's full resolution.
 // Run: bench_idle --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -29,18 +30,18 @@ fs::path DataDir() {
     return dir;
 }
 
-enum Where { kMenu = 0, kRoom1 = 1 };
+enum Where { kMenu = 0, kRoom1 = 1, kRoom15 = 15 };
 
 // The game settled at rest in `where`; null with the reason in `why` when it never rests.
-std::unique_ptr<Engine> Resting(Where where, std::string& why) {
+std::unique_ptr<Engine> Resting(Where where, std::string& why, int pixelScale = 1) {
     fs::remove_all(DataDir());
     EngineConfig config;
     config.dataDir = DataDir().string();
-    auto engine = std::make_unique<Engine>(config, CreateOffscreenBackend(config.width, config.height), CreateSilentAudio());
+    auto engine = std::make_unique<Engine>(config, CreateOffscreenBackend(config.width, config.height, pixelScale), CreateSilentAudio());
     RegisterGameTypes();
     GDPR::RememberConsent();
     HouseAds::SetReady(AD_INTERSTITIAL, false);  // no card over the menu
-    Prefs::SetInt(progress::LAST_OPENED_ROOM, 1);
+    Prefs::SetInt(progress::LAST_OPENED_ROOM, where == kMenu ? 1 : where);
     SetupGame(*engine);
     // Three seconds at least: a rest may be a wait for a delayed call that leads on.
     auto settle = [&] {
@@ -52,7 +53,7 @@ std::unique_ptr<Engine> Resting(Where where, std::string& why) {
         }
     };
     settle();
-    if (where == kRoom1) {
+    if (where != kMenu) {
         // Continue, where the menu shows it at 540x960.
         engine->injected().touches.push_back({1, 270, 412, true});
         engine->Frame(Time::kFixedStep);
@@ -65,16 +66,16 @@ std::unique_ptr<Engine> Resting(Where where, std::string& why) {
         return nullptr;
     }
     const Probes::Reader* room = Probes::GetReader("room");
-    if (where == kRoom1 && (!room || (*room)() != "1")) {
-        why = "Continue did not lead into room 1: " + (room ? (*room)() : std::string("no room probe"));
+    if (where != kMenu && (!room || (*room)() != std::to_string(where))) {
+        why = "Continue did not lead into room " + std::to_string(where) + ": " + (room ? (*room)() : std::string("no room probe"));
         return nullptr;
     }
     return engine;
 }
 
-void RestFrame(benchmark::State& state, bool drawn) {
+void RestFrame(benchmark::State& state, bool drawn, int pixelScale = 1) {
     std::string why;
-    auto engine = Resting(static_cast<Where>(state.range(0)), why);
+    auto engine = Resting(static_cast<Where>(state.range(0)), why, pixelScale);
     if (!engine) {
         state.SkipWithError(why.c_str());
         return;
@@ -91,9 +92,11 @@ void RestFrame(benchmark::State& state, bool drawn) {
 
 void BM_RestFrame(benchmark::State& state) { RestFrame(state, false); }
 void BM_RestFrameDrawn(benchmark::State& state) { RestFrame(state, true); }
+void BM_RestFrameDrawn1080x1920(benchmark::State& state) { RestFrame(state, true, 2); }
 
 BENCHMARK(BM_RestFrame)->ArgName("room")->Arg(kMenu)->Arg(kRoom1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RestFrameDrawn)->ArgName("room")->Arg(kMenu)->Arg(kRoom1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RestFrameDrawn1080x1920)->ArgName("room")->Arg(kRoom15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,13 +34,20 @@ constexpr uint64_t EVICT_RETRY_TICKS = 120;
 constexpr int UPLOAD_BAND_ROWS = 64;
 // Evicted textures kept for reuse hold at most this share of the budget (a fifth: two screens).
 constexpr size_t SPARE_SHARE_OF_BUDGET = 5;
-constexpr Uint64 EVICT_MS_PER_FRAME = 1;  // main-thread time one eviction pass may take
+constexpr size_t RESULTS_SHARE_OF_BUDGET = 5;
+constexpr size_t RESULTS_MIN_BOUND = 4 << 20;
+// Main-thread time one eviction pass may take: after a room switch the room left behind goes a few
+// textures a frame, so the frames of the arrival are not a millisecond heavier each.
+constexpr Uint64 EVICT_US_PER_FRAME = 200;
 constexpr int BUCKET_MAX = 2048;
+// A copy this many times larger than what shows of it is cropped (see CropToVisible).
+constexpr float CROP_BEYOND_SHOWN = 2;
 constexpr int FONT_PX_MAX = 512;
 constexpr size_t FONT_CACHE_MAX = 32;  // open faces (kind and pixel size); a screen uses a handful
 // Text textures not drawn for this many frames are dropped; a screen's labels are all drawn each frame.
 constexpr uint64_t TEXT_IDLE_FRAMES = 120;
 constexpr size_t TEXT_CACHE_SOFT_LIMIT = 768;
+constexpr size_t TEXT_EXTENTS_MAX = 4096;  // remembered text sizes; a game shows a few hundred texts
 
 const char* const LATIN_FONTS[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -244,17 +251,38 @@ void SvgRasterPool::Queue(const std::string& file, int w, int h, bool urgent, bo
     wake_.notify_one();
 }
 
+namespace {
+
+size_t ResultBytes(const SvgRasterPool::Result& r) {
+    auto bytes = [](const SDL_Surface* s) { return s ? static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h) : 0; };
+    return bytes(r.surface) + bytes(r.standIn);
+}
+
+}  // namespace
+
 bool SvgRasterPool::TakeResult(Result& out) {
-    std::lock_guard lock(mutex_);
-    if (results_.empty()) return false;
-    out = std::move(results_.front());
-    results_.pop_front();
+    {
+        std::lock_guard lock(mutex_);
+        if (results_.empty()) return false;
+        out = std::move(results_.front());
+        results_.pop_front();
+        resultBytes_ -= std::min(resultBytes_, ResultBytes(out));
+    }
+    wake_.notify_all();
     return true;
+}
+
+void SvgRasterPool::SetResultBound(size_t bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        resultBound_ = bytes;
+    }
+    wake_.notify_all();
 }
 
 void SvgRasterPool::WaitIdle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+    idle_.wait(lock, [this] { return busy_ == 0 && (jobs_.empty() || (resultBound_ > 0 && resultBytes_ >= resultBound_)); });
 }
 
 int SvgRasterPool::Pending() const {
@@ -270,7 +298,10 @@ int SvgRasterPool::Ready() const {
 void SvgRasterPool::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        // Back-pressure: while the finished rasters fill their bound, the next job waits (the main
+        // thread running ahead queues rooms faster than it takes their rasters).
+        auto full = [this] { return resultBound_ > 0 && resultBytes_ >= resultBound_; };
+        wake_.wait(lock, [&] { return stop_ || (!jobs_.empty() && !full()); });
         if (stop_) return;
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
@@ -284,8 +315,9 @@ void SvgRasterPool::Work() {
             --busy_;
             if (!result.surface) failedFiles_.insert(job.file);
         }
+        resultBytes_ += ResultBytes(result);
         results_.push_back(std::move(result));
-        if (jobs_.empty() && busy_ == 0) idle_.notify_all();
+        if (busy_ == 0 && (jobs_.empty() || full())) idle_.notify_all();
     }
 }
 
@@ -329,7 +361,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool ttfReady)
     KeepLargeBlocksMapped();
     SDL_RendererInfo info;
     // SDL's software renderer builds a rotated surface for every turned copy; GPU renderers do not.
-    turnByGeometry_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    turnByGeometry_ = software_;
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -391,13 +424,21 @@ bool SdlCanvas::WorkLeft() const {
 
 void SdlCanvas::PumpUploads(int budget) {
     ++tick_;
-    bool first = true;
-    // Always one band of rows, then more while this frame's time lasts. A full-screen raster is
-    // copied over a few frames (its pages touched a band at a time) and shows once it is whole.
+    bool first = true, frameStart = true;  // a frame's uploads come before its drawing
+    // Always one step (a texture made, or a band of rows copied), then more while this frame's time
+    // lasts. A full-screen raster is copied over a few frames and shows once it is whole.
     while (budget > 0 && (first || WorkLeft())) {
         Uint64 start = SDL_GetPerformanceCounter();
         first = false;
         if (!uploading_.surface && !StartUpload()) break;
+        if (!textureMade_) {
+            // Made in a step of its own; the copying starts with the next step (or frame).
+            if (!MakeUploadTexture(frameStart)) break;
+            frameStart = false;
+            workTicks_ += SDL_GetPerformanceCounter() - start;
+            continue;
+        }
+        frameStart = false;
         SDL_Surface* surface = uploading_.surface;
         int rows = std::min(UPLOAD_BAND_ROWS, surface->h - uploadRow_);
         SDL_Rect band{0, uploadRow_, surface->w, rows};
@@ -436,17 +477,33 @@ bool SdlCanvas::StartUpload() {
             continue;  // failures cost no upload
         }
         uploadTexture_ = TakeSpare(r.surface);
-        if (!uploadTexture_)
-            uploadTexture_ = SDL_CreateTexture(renderer_, r.surface->format->format, SDL_TEXTUREACCESS_STATIC, r.surface->w, r.surface->h);
-        if (uploadTexture_) {
-            SDL_SetTextureBlendMode(uploadTexture_, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(uploadTexture_, SDL_ScaleModeLinear);
-        }
         uploading_ = std::move(r);
         uploadRow_ = 0;
+        textureMade_ = uploadTexture_ != nullptr;
         return true;
     }
     return false;
+}
+
+// Making a texture clears and faults in all its pages at once, the costliest step of an upload: it
+// counts against the frame's time like the copying, and one that would not fit waits for a frame of
+// its own. Its cost is foreseen from what the last ones cost per byte.
+bool SdlCanvas::MakeUploadTexture(bool frameStart) {
+    const SDL_Surface* s = uploading_.surface;
+    double bytes = static_cast<double>(s->w) * s->h * 4;
+    double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    double leftMs = workBudgetMs_ - static_cast<double>(workTicks_) * 1000.0 / freq;
+    if (!frameStart && !uncapped_ && workBudgetMs_ > 0 && bytes * createMsPerByte_ > leftMs) return false;
+    Uint64 start = SDL_GetPerformanceCounter();
+    uploadTexture_ = SDL_CreateTexture(renderer_, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / freq;
+    createMsPerByte_ = 0.75 * createMsPerByte_ + 0.25 * ms / std::max(bytes, 1.0);
+    if (uploadTexture_) {
+        SDL_SetTextureBlendMode(uploadTexture_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(uploadTexture_, SDL_ScaleModeLinear);
+    }
+    textureMade_ = true;  // or failed: FinishUpload reports it
+    return true;
 }
 
 // An evicted texture is kept for the next raster of its size (every room's wall is a full screen):
@@ -495,9 +552,15 @@ void SdlCanvas::FinishUpload() {
 // the stale sizes of live files (a file keeps the size it was used at last). Rasters used within
 // KEEP_TICKS stay either way. A file left with no raster draws its stand-in until it is back.
 void SdlCanvas::EvictSprites() {
-    std::unordered_set<std::string> live;
-    if (live_)
-        for (std::string& f : live_()) live.insert(std::move(f));
+    // A pass that ran out of time goes on next frame with the files it found live: asking again walks
+    // every object, as costly as the eviction itself, on the frames just after a room switch.
+    if (tick_ > liveAskedTick_ + 2 || !continuingEviction_) {
+        liveFiles_.clear();
+        if (live_)
+            for (std::string& f : live_()) liveFiles_.insert(std::move(f));
+        liveAskedTick_ = tick_;
+    }
+    const std::unordered_set<std::string>& live = liveFiles_;
     struct Victim {
         uint64_t lastUsed;
         SpriteFile* entry;
@@ -519,7 +582,7 @@ void SdlCanvas::EvictSprites() {
     size_t target = budget_ - budget_ / 10;
     // Freeing a texture hands its pages back to the system, which is not free either: a pass that
     // runs out of time goes on next frame, so no frame pays for a whole room's worth at once.
-    const Uint64 start = SDL_GetPerformanceCounter(), limit = SDL_GetPerformanceFrequency() * EVICT_MS_PER_FRAME / 1000;
+    const Uint64 start = SDL_GetPerformanceCounter(), limit = SDL_GetPerformanceFrequency() * EVICT_US_PER_FRAME / 1000000;
     bool outOfTime = false;
     for (const Victim& v : victims) {
         if (TextureBytes() <= target) break;
@@ -536,6 +599,7 @@ void SdlCanvas::EvictSprites() {
         Recycle(it->texture, it->bytes);
         rasters.erase(it);
     }
+    continuingEviction_ = outOfTime;
     if (outOfTime) nextEvictTick_ = tick_ + 1;
     else if (TextureBytes() > budget_) nextEvictTick_ = tick_ + EVICT_RETRY_TICKS;
 }
@@ -546,8 +610,17 @@ int SdlCanvas::PendingSprites() const {
 
 void SdlCanvas::FinishSprites() {
     uncapped_ = true;  // until the next Draw has rendered every text too
-    pool_.WaitIdle();
-    while (pool_.Ready() > 0 || uploading_.surface) PumpUploads(1 << 20);
+    do {
+        pool_.WaitIdle();
+        while (pool_.Ready() > 0 || uploading_.surface) PumpUploads(1 << 20);
+    } while (pool_.Pending() > 0);
+}
+
+void SdlCanvas::SetTextureBudget(size_t bytes) {
+    budget_ = bytes;
+    // Finished rasters waiting for their upload: a fifth of the budget (two screens, 4 MiB at
+    // least), so a main thread far ahead of the workers holds no more than that in surfaces.
+    pool_.SetResultBound(bytes == 0 ? 0 : std::max(bytes / RESULTS_SHARE_OF_BUDGET, RESULTS_MIN_BOUND));
 }
 
 void SdlCanvas::Draw(const DrawList& list) {
@@ -558,6 +631,11 @@ void SdlCanvas::Draw(const DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b),
                            ToByte(list.clear.a));
     SDL_RenderClear(renderer_);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    output_ = {0, 0, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+    const SDL_FRect& output = output_;
+    visible_ = output;
     Clip current;
     auto clipTo = [&](const Clip& c) {
         if (c.on == current.on && (!c.on || (c.x == current.x && c.y == current.y && c.w == current.w && c.h == current.h)))
@@ -565,6 +643,7 @@ void SdlCanvas::Draw(const DrawList& list) {
         current = c;
         if (!c.on) {
             SDL_RenderSetClipRect(renderer_, nullptr);
+            visible_ = output;
             return;
         }
         // Whole pixels inside the rectangle, so a clipped edge never bleeds a pixel past its frame.
@@ -572,6 +651,8 @@ void SdlCanvas::Draw(const DrawList& list) {
         int x1 = static_cast<int>(std::floor(c.x + c.w)), y1 = static_cast<int>(std::floor(c.y + c.h));
         SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
         SDL_RenderSetClipRect(renderer_, &r);
+        SDL_FRect clip{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+        if (!SDL_IntersectFRect(&clip, &output, &visible_)) visible_ = {0, 0, 0, 0};
     };
     for (const DrawCommand& command : list.commands) {
         if (auto* s = std::get_if<SpriteDraw>(&command)) {
@@ -633,10 +714,10 @@ void SdlCanvas::DrawSprite(const SpriteDraw& s) {
 void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color) {
     SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     bool geometry = (angle != 0 && turnByGeometry_) || (tint.a < 255 && fadeByGeometry_);
-    if (!geometry && angle == 0 && flip == 0) {
+    if (!geometry && angle == 0) {
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
-        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        CopyVisible(tex, dst, flip);
         return;
     }
     if (!geometry) {
@@ -662,6 +743,49 @@ void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle,
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+}
+
+bool SdlCanvas::CropToVisible(SDL_Texture* tex, SDL_FRect& dst, int flip, SDL_Rect& src) const {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+    src = {0, 0, tw, th};
+    SDL_FRect shown;
+    if (!SDL_IntersectFRect(&dst, &visible_, &shown)) return false;
+    // Inside the output, SDL clips the scaling itself. Cropping moves the filter's sampling by a
+    // fraction of a pixel along the cut, so it is kept for copies past the output that cost much
+    // more than they show; a prop overhanging an edge draws as it always has.
+    bool pastOutput = dst.x < 0 || dst.y < 0 || dst.x + dst.w > output_.w || dst.y + dst.h > output_.h;
+    if (!pastOutput || dst.w * dst.h <= CROP_BEYOND_SHOWN * shown.w * shown.h) return true;
+    // Whole texels, one more on each side so the linear filter at the visible edge reads the
+    // neighbours it would have read uncropped; that margin lies outside what shows.
+    auto span = [](float from, float to, float origin, float texel, int size, int* lo, int* hi) {
+        *lo = std::clamp(static_cast<int>(std::floor((from - origin) / texel)) - 1, 0, size);
+        *hi = std::clamp(static_cast<int>(std::ceil((to - origin) / texel)) + 1, *lo, size);
+    };
+    float texelW = dst.w / static_cast<float>(tw), texelH = dst.h / static_cast<float>(th);
+    int u0, u1, v0, v1;
+    span(shown.x, shown.x + shown.w, dst.x, texelW, tw, &u0, &u1);
+    span(shown.y, shown.y + shown.h, dst.y, texelH, th, &v0, &v1);
+    if (u1 <= u0 || v1 <= v0) return false;
+    // A flipped copy shows the mirrored texels at those places.
+    src = {(flip & SDL_FLIP_HORIZONTAL) ? tw - u1 : u0, (flip & SDL_FLIP_VERTICAL) ? th - v1 : v0, u1 - u0, v1 - v0};
+    dst = {dst.x + static_cast<float>(u0) * texelW, dst.y + static_cast<float>(v0) * texelH, static_cast<float>(u1 - u0) * texelW,
+           static_cast<float>(v1 - v0) * texelH};
+    return true;
+}
+
+void SdlCanvas::CopyVisible(SDL_Texture* tex, const SDL_FRect& dst, int flip) {
+    SDL_FRect to = dst;
+    SDL_Rect src{};
+    const SDL_Rect* from = nullptr;
+    if (software_) {
+        if (!CropToVisible(tex, to, flip, src)) return;
+        from = &src;
+    }
+    if (flip == 0)
+        SDL_RenderCopyF(renderer_, tex, from, &to);
+    else
+        SDL_RenderCopyExF(renderer_, tex, from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlCanvas::DrawRect(const RectDraw& r) {
@@ -748,12 +872,17 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) 
         return &it->second;
     }
 
+    // A label zoomed past the frame would render at a size that grows every frame (the most costly
+    // text there is) to show nothing: its last rendered size, scaled, tells where it would land. The
+    // size outlives the texture, which the budget may have dropped meanwhile.
+    if (auto seen = textExtents_.find(base); seen != textExtents_.end() && !MightShow(t, seen->second, px, wrap))
+        return nullptr;
+    auto last = textSizes_.find(base);
+    auto old = last == textSizes_.end() ? texts_.end() : texts_.find(last->second);
     // Always one new text a frame, more while the frame's time lasts; the rest wait a frame, drawn
     // meanwhile from their last size (a label growing with a zoom renders anew every frame).
     if (textsThisFrame_ > 0 && !WorkLeft()) {
         textWaiting_ = true;
-        auto last = textSizes_.find(base);
-        auto old = last == textSizes_.end() ? texts_.end() : texts_.find(last->second);
         if (old == texts_.end() || !old->second.texture) return nullptr;
         old->second.lastUsed = frame_;
         *sizeScale = static_cast<float>(px) / static_cast<float>(old->second.px);
@@ -790,6 +919,8 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) 
         entry.h = surface->h / scale_;
         SDL_FreeSurface(surface);
         textBytes_ += entry.bytes;
+        if (textExtents_.size() >= TEXT_EXTENTS_MAX) textExtents_.clear();
+        textExtents_[base] = {entry.w, entry.h, px, wrap};
     }
     workTicks_ += SDL_GetPerformanceCounter() - start;
     // A failed render is cached too (as no texture), so it is not retried every frame.
@@ -797,6 +928,24 @@ SdlCanvas::TextTexture* SdlCanvas::TextFor(const TextDraw& t, float* sizeScale) 
     entry.px = px;
     textSizes_[base] = key;
     return &(texts_[key] = entry);
+}
+
+bool SdlCanvas::MightShow(const TextDraw& t, const TextExtent& seen, int px, int wrap) const {
+    // Wrapped to another width for its size, it lays out anew: no telling.
+    if ((wrap > 0) != (seen.wrap > 0) ||
+        std::abs(static_cast<double>(wrap) * seen.px - static_cast<double>(seen.wrap) * px) > 0.05 * seen.wrap * px)
+        return true;
+    // A quarter more each way and a few pixels: glyphs do not scale quite in proportion.
+    float sizeScale = static_cast<float>(px) / static_cast<float>(std::max(1, seen.px));
+    float tw = seen.w * sizeScale * 1.25f + 8, th = seen.h * sizeScale * 1.25f + 8;
+    // Aligned left or right, a text may reach its full width to either side of its x.
+    float reach = std::max(tw, std::max(t.w, 0.0f) * 1.25f + 8);
+    SDL_FRect box{t.x - reach, t.y - th * 0.5f, 2 * reach, th};
+    if (t.angle != 0) {  // any turn about the centre stays inside the circle through the corners
+        float r = std::hypot(box.w, box.h) * 0.5f;
+        box = {t.x - r, t.y - r, 2 * r, 2 * r};
+    }
+    return SDL_HasIntersectionF(&box, &visible_);
 }
 
 SDL_Surface* SdlCanvas::RenderRich(const std::string& text, bool cjk, int px, int wrap, int align) {
@@ -895,7 +1044,7 @@ void SdlCanvas::DrawText(const TextDraw& t) {
     SDL_SetTextureColorMod(tt->texture, ToByte(t.color.r), ToByte(t.color.g), ToByte(t.color.b));
     SDL_SetTextureAlphaMod(tt->texture, ToByte(t.color.a));
     if (t.angle == 0) {
-        SDL_RenderCopyF(renderer_, tt->texture, nullptr, &dst);
+        CopyVisible(tt->texture, dst, 0);
     } else {
         SDL_FPoint centre{t.x - dst.x, t.y - dst.y};  // turn about the box centre, not the glyphs'
         SDL_RenderCopyExF(renderer_, tt->texture, nullptr, &dst, t.angle, &centre, SDL_FLIP_NONE);

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -54,7 +55,11 @@ public:
     // urgent: ahead of the queue. standIn: also shrink the raster into a tiny stand-in.
     void Queue(const std::string& file, int w, int h, bool urgent, bool standIn = false);
     bool TakeResult(Result& out);  // never blocks
-    void WaitIdle();               // until nothing is queued or being rasterised
+    // Until nothing is queued or being rasterised, or the finished rasters fill their bound (the
+    // workers wait for them to be taken): FinishSprites takes and waits again.
+    void WaitIdle();
+    // Finished rasters not yet taken hold at most this many bytes before the workers wait (0: no bound).
+    void SetResultBound(size_t bytes);
     int Pending() const;           // queued + rasterising + waiting to be taken
     int Ready() const;
 
@@ -72,6 +77,7 @@ private:
     std::condition_variable idle_;
     std::deque<Job> jobs_;
     std::deque<Result> results_;
+    size_t resultBytes_ = 0, resultBound_ = 0;
     std::set<std::string> failedFiles_;  // later jobs for these are dropped without touching the disk
     int busy_ = 0;
     bool stop_ = false;
@@ -92,7 +98,7 @@ public:
     // Sprite rasters beyond this many bytes of textures are evicted, least recently used first, when
     // no live object uses their file (0: never). `live` names the files of live objects; it is asked
     // only when the budget is passed.
-    void SetTextureBudget(size_t bytes) { budget_ = bytes; }
+    void SetTextureBudget(size_t bytes);
     size_t TextureBudget() const { return budget_; }
     void SetLiveSprites(std::function<std::vector<std::string>()> live) { live_ = std::move(live); }
     // Sprite rasters, stand-ins and text textures, in bytes of pixels.
@@ -151,9 +157,15 @@ private:
     void BucketFor(float w, float h, int* bw, int* bh) const;
     void DrawSprite(const SpriteDraw& s);
     void DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color);
+    // An unturned copy on the software renderer: the whole-texel part of the texture that shows
+    // inside the clip, and where it lands, for a copy reaching far past the output (which SDL would
+    // scale whole into a scratch surface first). False when none of it shows.
+    bool CropToVisible(SDL_Texture* tex, SDL_FRect& dst, int flip, SDL_Rect& src) const;
+    void CopyVisible(SDL_Texture* tex, const SDL_FRect& dst, int flip);
     SDL_Texture* Upload(SDL_Surface* surface, size_t* bytes);
     bool WorkLeft() const;
     bool StartUpload();
+    bool MakeUploadTexture(bool frameStart);  // false: it would not fit this frame's time
     void FinishUpload();
     void Recycle(SDL_Texture* texture, size_t bytes);
     SDL_Texture* TakeSpare(const SDL_Surface* surface);  // whether this frame's main-thread budget has time left
@@ -163,6 +175,13 @@ private:
     TTF_Font* Font(FontKind kind, int px);
     // The texture for a text; *sizeScale is how much larger to draw it (a stand-in of another size).
     TextTexture* TextFor(const TextDraw& t, float* sizeScale);
+    struct TextExtent {
+        float w = 0, h = 0;  // logical pixels, rendered at px
+        int px = 1;
+        int wrap = 0;  // the width it was wrapped to, output pixels (0: not wrapped)
+    };
+    // Whether a text last rendered at `seen` shows when rendered at px, wrapped to `wrap` (a generous estimate).
+    bool MightShow(const TextDraw& t, const TextExtent& seen, int px, int wrap) const;
     // Text with <b>…</b> runs: laid out word by word, wrapped to `wrap` pixels (0: no wrap).
     SDL_Surface* RenderRich(const std::string& text, bool cjk, int px, int wrap, int align);
     void EvictOldText();
@@ -171,10 +190,16 @@ private:
     bool ttfReady_;
     bool turnByGeometry_ = false;
     bool fadeByGeometry_ = false;
+    bool software_ = false;      // SDL's software renderer: copies are cropped to what shows
+    SDL_FRect output_{};         // the whole output, in logical pixels
+    SDL_FRect visible_{};        // the output, or the clip inside it
     float scale_ = 1;
     uint64_t frame_ = 0;
     uint64_t tick_ = 0;          // advances on every Draw and every PumpUploads
     uint64_t nextEvictTick_ = 0;
+    std::unordered_set<std::string> liveFiles_;  // what live_ said for the eviction pass under way
+    uint64_t liveAskedTick_ = 0;
+    bool continuingEviction_ = false;
     size_t budget_ = 0;
     size_t spriteBytes_ = 0, textBytes_ = 0;
     std::function<std::vector<std::string>()> live_;
@@ -182,6 +207,8 @@ private:
     SvgRasterPool::Result uploading_;         // the raster being copied into uploadTexture_, band by band
     SDL_Texture* uploadTexture_ = nullptr;
     int uploadRow_ = 0;
+    bool textureMade_ = false;       // uploadTexture_ is made (or failed to be) for uploading_
+    double createMsPerByte_ = 2e-7;  // what making a texture costs, learnt as they are made (~5 GB/s at first)
     struct Spare {
         SDL_Texture* texture;
         size_t bytes;
@@ -203,6 +230,7 @@ private:
     bool textDisabled_ = false;
     std::unordered_map<std::string, TextTexture> texts_;
     std::unordered_map<std::string, std::string> textSizes_;  // text at any size -> its latest texture
+    std::unordered_map<std::string, TextExtent> textExtents_; // text at any size -> its latest rendered size
 };
 
 }  // namespace lumi

@@ -1,4 +1,5 @@
 #include "engine/settings/prefs.h"
+#include "engine/core/process_id.h"
 
 #include <unistd.h>
 
@@ -77,6 +78,9 @@ public:
 
 private:
     void Work() {
+        // Behind the main thread: at the same priority a save's encoding and fsync took the core
+        // from frames; saves still land in order, a little later when the cores are busy.
+        RunBehindMainThread(10);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || waiting_; });
@@ -107,10 +111,10 @@ SaveWriter& Writer() {
     static pid_t owner = 0;
     // A forked child has none of its parent's threads: it gets a writer of its own, and the parent's is
     // let go without joining a thread that is not there.
-    if (owner != ::getpid()) {
+    if (owner != ProcessId()) {
         if (writer) (void)writer.release();
         writer = std::make_unique<SaveWriter>();
-        owner = ::getpid();
+        owner = ProcessId();
     }
     return *writer;
 }

@@ -1,4 +1,5 @@
 #include "engine/templates/template.h"
+#include "engine/core/process_id.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -858,7 +859,7 @@ public:
         std::vector<std::pair<std::string, Vec2>> sizes;           // file → drawing size
     };
 
-    TemplatePreparer() : owner_(::getpid()), thread_([this] { Work(); }) {}
+    TemplatePreparer() : owner_(ProcessId()), thread_([this] { Work(); }) {}
     ~TemplatePreparer() {
         {
             std::lock_guard lock(mutex_);
@@ -912,10 +913,8 @@ private:
     };
 
     void Work() {
-#ifdef __linux__
         // Behind the main thread: a frame must never wait for a room that is only coming next.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-#endif
+        RunBehindMainThread(10);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
@@ -987,10 +986,10 @@ TemplateLibrary::TemplateLibrary() = default;
 
 TemplateLibrary::~TemplateLibrary() {
     // A forked child has no worker thread of its parent's to join.
-    if (preparer_ && preparer_->owner() != ::getpid()) (void)preparer_.release();
+    if (preparer_ && preparer_->owner() != ProcessId()) (void)preparer_.release();
 }
 
-bool TemplateLibrary::OwnPreparer() const { return preparer_ && preparer_->owner() == ::getpid(); }
+bool TemplateLibrary::OwnPreparer() const { return preparer_ && preparer_->owner() == ProcessId(); }
 
 void TemplateLibrary::Prepare(const std::string& path) {
     if (path.empty() || cache_.count(path) || !preparing_.insert(path).second) return;

@@ -4,12 +4,16 @@
 
 #include "tests/engine/event_trail.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/process_id.h"
 #include "engine/core/scene.h"
 #include "engine/engine.h"
 #include "engine/templates/template.h"
@@ -378,6 +382,18 @@ TEST(Hierarchy, KeptAcrossASceneLoadItKeepsUpdating) {
         EXPECT_EQ(child->scene(), &w.scene());
     }
     TemplateLibrary::Get().SetRoot(LUMI_RESOURCE_DIR);
+}
+
+// The remembered id follows a fork into the child, where the parent's worker threads are not.
+TEST(ProcessIdentity, MatchesTheSystemsInTheParentAndInAForkedChild) {
+    EXPECT_EQ(ProcessId(), ::getpid());
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) _exit(ProcessId() == ::getpid() ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ProcessId(), ::getpid());
 }
 
 }  // namespace

@@ -270,6 +270,78 @@ TEST_F(OffscreenRender, TurnedSpritesAsTrianglesMatchTurnedCopies) {
     }
 }
 
+// A copy reaching past the frame (the software renderer crops it to what shows) matches the same
+// copy drawn whole on a larger frame, flipped, tinted or clipped; one zoomed far past the frame still
+// puts its quadrants where they belong.
+TEST_F(OffscreenRender, ACopyPastTheFrameShowsWhatALargerFrameShowsThere) {
+    constexpr int BIG = 400, AT_X = 150, AT_Y = 120;  // where the small frame's corner sits in the large one
+    auto large = CreateOffscreenBackend(BIG, BIG);
+    ASSERT_NE(large, nullptr);
+    struct Pose {
+        const char* name;
+        float x, y, size;
+        bool flipX, flipY;
+        Rgba color;
+        Clip clip;
+    };
+    const Pose poses[] = {
+        {"overhangs every side", 40, 70, 230, false, false, {1, 1, 1, 1}, {}},
+        {"off the left, flipped", -60, 90, 190, true, false, {1, 1, 1, 1}, {}},
+        {"off the bottom, flipped both ways", 50, 190, 170, true, true, {1, 0.5f, 0.2f, 0.6f}, {}},
+        {"clipped inside", 20, 60, 260, false, true, {1, 1, 1, 1}, {true, 10.5f, 20, 60, 100}},
+    };
+    for (const Pose& p : poses) {
+        SCOPED_TRACE(p.name);
+        SpriteDraw s = Sprite(quads, p.x, p.y, p.size);
+        s.flipX = p.flipX;
+        s.flipY = p.flipY;
+        s.color = p.color;
+        s.clip = p.clip;
+        SpriteDraw there = s;
+        there.x += AT_X;
+        there.y += AT_Y;
+        if (there.clip.on) {
+            there.clip.x += AT_X;
+            there.clip.y += AT_Y;
+        }
+        for (RenderBackend* b : {backend.get(), large.get()}) {
+            b->Prefetch(quads, static_cast<int>(p.size), static_cast<int>(p.size));
+            b->FinishSprites();
+        }
+        Show({s});
+        DrawList list;
+        list.clear = BLACK;
+        list.commands = {there};
+        large->Present(list);
+        int ink = 0, off = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                uint32_t want = large->ReadPixel(x + AT_X, y + AT_Y);
+                if (want != 0x000000FFu) ++ink;
+                if (!Near(backend->ReadPixel(x, y), ToRgb(want), 40)) ++off;
+            }
+        EXPECT_GT(ink, 1000);
+        // At most a pixel's shift along the colour edges; a wrong crop or flip moves whole quadrants.
+        EXPECT_LT(off, 2 * (W + H)) << off << " of " << ink << " pixels differ";
+    }
+
+    // Twenty frames tall, its centre on screen: the quadrants meet there (a texel spans 12.5 pixels,
+    // so the probes keep 30 pixels off the seams the filter blurs).
+    SpriteDraw zoomed = Sprite(quads, 50, 70, 20.0f * H);
+    zoomed.naturalW = zoomed.naturalH = 256;
+    backend->Prefetch(quads, 256, 256);
+    backend->FinishSprites();
+    for (bool flipX : {false, true}) {
+        SCOPED_TRACE(flipX ? "zoomed, flipped" : "zoomed");
+        zoomed.flipX = flipX;
+        Show({zoomed});
+        EXPECT_TRUE(Near(backend->ReadPixel(20, 40), flipX ? Rgb{0, 255, 0} : Rgb{255, 0, 0}));
+        EXPECT_TRUE(Near(backend->ReadPixel(80, 5), flipX ? Rgb{255, 0, 0} : Rgb{0, 255, 0}));
+        EXPECT_TRUE(Near(backend->ReadPixel(5, 150), flipX ? Rgb{255, 255, 255} : Rgb{0, 0, 255}));
+        EXPECT_TRUE(Near(backend->ReadPixel(80, 100), flipX ? Rgb{0, 0, 255} : Rgb{255, 255, 255}));
+    }
+}
+
 TEST_F(OffscreenRender, SpriteWithoutTextureIsSkippedUntilUploaded) {
     Show({Sprite(circle, 45, 80, 60)});
     EXPECT_TRUE(Near(backend->ReadPixel(45, 80), {0, 0, 0}));
@@ -389,6 +461,22 @@ TEST_F(OffscreenRender, PastTheBudgetRastersNobodyUsesGoAndComeBackWithoutAGap) 
 
 // With the frame's time spent at once, every frame still copies one band of 64 rows of a raster and
 // renders one text, so the work spreads over frames and ends; FinishSprites still does it all in one go.
+// Finished rasters waiting for their upload are bounded (4 MiB on a small screen): the workers wait
+// for the main thread to take some, and FinishSprites still gets every one in.
+TEST_F(OffscreenRender, FinishedRastersWaitInABoundedSet) {
+    for (int size = 512; size <= 736; size += 32) backend->Prefetch(quads, size, size);  // 1-2 MiB each
+    WaitForRasters(*backend);
+    EXPECT_LT(ReadyRasters(*backend), 8);
+    EXPECT_GE(ReadyRasters(*backend), 2);
+    EXPECT_EQ(backend->PendingSprites(), 8);
+    backend->FinishSprites();
+    EXPECT_EQ(backend->PendingSprites(), 0);
+    SpriteDraw s = Sprite(quads, 45, 80, 60);
+    s.naturalW = s.naturalH = 736;
+    Show({s});
+    EXPECT_TRUE(Near(backend->ReadPixel(30, 65), {255, 0, 0}));
+}
+
 TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
     SetWorkBudget(*backend, 1e-9);
     for (int size = 32; size <= 256; size += 32) backend->Prefetch(quads, size, size);
@@ -401,7 +489,8 @@ TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
         EXPECT_GE(now, pending - 1) << "one raster at most per frame";
         pending = now;
     }
-    EXPECT_EQ(frames, 1 + 1 + 2 + 2 + 3 + 3 + 4 + 4) << "a band of rows per frame: 32..256 rows tall";
+    // Each raster's texture is made in a frame of its own, then its rows are copied a band a frame.
+    EXPECT_EQ(frames, 8 + 1 + 1 + 2 + 2 + 3 + 3 + 4 + 4) << "a texture or a band of rows per frame: 32..256 rows tall";
 
     const std::vector<DrawCommand> labels = {Text("One", 0, 14), Text("Two", 0, 14), Text("Three", 0, 14)};
     std::vector<DrawCommand> spread = labels;
@@ -437,6 +526,30 @@ TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
 
 // A label zoomed through every size on its way opens a face per size; only the recent ones stay open,
 // and the label still draws at the size it ends on.
+// A label a zoom carries off the frame is not rendered at the ever larger sizes it passes through
+// there; once it is back in view it renders at its size again.
+TEST_F(OffscreenRender, ALabelZoomedOffTheFrameRendersNoNewSizes) {
+    backend->FinishSprites();
+    TextDraw label = Text("Zoom, zoom and zoom", 0, 12, 1);  // right-aligned: its far end reaches towards the frame
+    Show({label});
+    size_t shown = backend->TextureBytes();
+    ASSERT_GT(shown, 0u);
+    for (TextDraw far : {label, label, label}) {
+        far.y = 40.0f * H;
+        far.pixelSize = 300;
+        Show({far});
+        far.x = -100.0f * W;
+        far.y = H / 2.0f;
+        Show({far});
+    }
+    EXPECT_LT(backend->TextureBytes(), shown + 64 * 1024) << "a label off the frame rendered at 300 px";
+
+    label.pixelSize = 40;
+    Show({label});
+    EXPECT_GT(backend->TextureBytes(), shown + 4 * 1024);
+    EXPECT_GT(FindInk(*backend, 0x000000FFu).count, 100);
+}
+
 TEST_F(OffscreenRender, AZoomedLabelKeepsOnlyRecentFontSizesOpen) {
     backend->FinishSprites();  // no time cap: every size renders in its own frame
     for (int px = 8; px < 108; ++px) Show({Text("Zoom", 0, static_cast<float>(px))});
