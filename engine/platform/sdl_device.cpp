@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/platform/platform.h"
 
 namespace lumi {
@@ -78,6 +82,11 @@ bool OpenUrl(const std::string& url) {
         std::fprintf(stderr, "open url: refused \"%s\" (it does not start with a scheme such as https:)\n", url.c_str());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A new tab that cannot reach back into the game's page (such a window.open answers null).
+    MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, url.c_str());
+    return true;
+#endif
     if (SDL_OpenURL(url.c_str()) != 0) {
         std::fprintf(stderr, "open url: %s\n", SDL_GetError());
         return false;
