@@ -21,7 +21,7 @@ if [ ! -f "$CACHE/npm/node_modules/puppeteer-core/package.json" ] ||
     mkdir -p "$CACHE/npm"
     (cd "$CACHE/npm" && npm install --no-audit --no-fund --silent "puppeteer-core@$PUPPETEER" > /dev/null)
 fi
-export NODE_PATH="$CACHE/npm/node_modules"
+export NODE_PATH="$CACHE/npm/node_modules" LUMI_WEB_PLAY_DIR="$WEB/play"
 
 [ -f "$WEB/index.html" ] || tools/web.sh build
 rm -rf "$OUT" && mkdir -p "$OUT"

@@ -17,6 +17,7 @@ if (typeof window !== 'undefined' && typeof importScripts !== 'function') (funct
     var t = window.lumiTimes;
     var now = performance.now();
     t.presents = (t.presents || 0) + 1;
+    (t.presentedAt = t.presentedAt || []).push(now);
     if (!t.firstPresent) t.firstPresent = now;
     if (!t.firstComplete && pending === 0) t.firstComplete = now;
     if (status) { status.remove(); status = null; }

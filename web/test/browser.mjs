@@ -18,6 +18,7 @@ import { createRequire } from 'node:module';
 const puppeteer = createRequire(import.meta.url)('puppeteer-core');
 
 const [url, outDir, mode, ...rest] = process.argv.slice(2);
+const PLAY_DIR = process.env.LUMI_WEB_PLAY_DIR || 'build-web/play';
 const SCRIPT_SECONDS = Number(process.env.LUMI_WEB_SCRIPT_SECONDS || 300);
 
 function chromiumPath() {
@@ -50,7 +51,8 @@ function webScripts(root) {
   const out = [];
   for (const dir of fs.readdirSync(root).sort()) {
     const folder = path.join(root, dir);
-    if (!fs.statSync(folder).isDirectory() || fs.existsSync(path.join(folder, 'resources'))) continue;
+    // web/ holds the page's own scripts, which tools/web_test.sh plays in their order.
+    if (dir === 'web' || !fs.statSync(folder).isDirectory() || fs.existsSync(path.join(folder, 'resources'))) continue;
     for (const name of fs.readdirSync(folder).sort()) {
       if (!name.endsWith('.play')) continue;
       const text = fs.readFileSync(path.join(folder, name), 'utf8');
@@ -74,8 +76,11 @@ async function waitFor(page, expr, seconds) {
 }
 
 // The page runs the script to its end, then stores what it saved and answers window.lumiResult.
+// Scripts that take no pictures play on a small screen, as the desktop's tests do.
 async function play(page, script) {
   const started = Date.now();
+  const small = !fs.readFileSync(path.join(PLAY_DIR, script), 'utf8').includes('screenshot');
+  await page.setViewport({ width: small ? 180 : 540, height: small ? 320 : 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   await page.goto(`${url}?script=${encodeURIComponent(script)}`, { waitUntil: 'load' });
   await waitFor(page, 'window.lumiResult !== undefined', SCRIPT_SECONDS);
   const result = await page.evaluate(() => ({ code: window.lumiResult.code, log: window.lumiResult.log.slice(-30) }));
@@ -141,6 +146,18 @@ async function main() {
       const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
       console.log(`web-bench: navigation to first drawn frame: median ${median(firsts).toFixed(0)} ms over ${runs} fresh starts`);
       console.log(`web-bench: navigation to first complete frame (every sprite drawn): median ${median(completes).toFixed(0)} ms`);
+      // Frames of a walk through rooms 1 to 5: a frame is the time between two pictures the page
+      // presented while the script steps the game as fast as it goes; the worst are the room swaps.
+      const context = await browser.createBrowserContext();
+      const page = await openPage(context);
+      const r = await play(page, 'flow/fresh_install.play');
+      const at = await page.evaluate(() => window.lumiTimes.presentedAt);
+      const gaps = at.slice(1).map((t, i) => t - at[i]).sort((x, y) => x - y);
+      const q = (p) => gaps[Math.min(gaps.length - 1, Math.floor(p * gaps.length))];
+      console.log(`web-bench: frames of rooms 1-5 (${r.ok ? 'script passed' : 'SCRIPT FAILED'}): ${gaps.length} presented, ` +
+        `median ${q(0.5).toFixed(1)} ms, p99 ${q(0.99).toFixed(1)} ms, worst ${gaps[gaps.length - 1].toFixed(1)} ms ` +
+        `(worst five: ${gaps.slice(-5).map((g) => g.toFixed(0)).join(', ')} ms)`);
+      await context.close();
     }
   } finally {
     await browser.close();
