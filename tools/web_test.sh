@@ -2,7 +2,8 @@
 # The web build in a real browser: headless Chromium (Debian's) driven by puppeteer-core from npm,
 # on the page that tools/web.sh serve serves. Plays flow/fresh_install.play, reloads, and plays
 # web/after_reload.play on the progress the page stored (Continue opens room 6, the store opens and
-# the back key closes it); then every other play script that needs no desktop-only service.
+# the back key closes it); checks that a second tab does not take the settings; then every other play
+# script that needs no desktop-only service.
 #   tools/web_test.sh [OUT]   pictures and results into OUT (default build-web/test-out)
 # Time-boxed: each script LUMI_WEB_SCRIPT_SECONDS (300), the whole run LUMI_WEB_TEST_SECONDS (2400).
 set -euo pipefail
@@ -35,6 +36,9 @@ url="http://127.0.0.1:$port/"
 status=0
 timeout -k 10 "${LUMI_WEB_TEST_SECONDS:-2400}" node web/test/browser.mjs "$url" "$OUT" play \
     flow/fresh_install.play,web/after_reload.play || status=$?
+if [ $status = 0 ]; then
+    timeout -k 10 120 node web/test/browser.mjs "$url" "$OUT" tabs || status=$?
+fi
 if [ $status = 0 ]; then
     timeout -k 10 "${LUMI_WEB_TEST_SECONDS:-2400}" node web/test/browser.mjs "$url" "$OUT" all "$WEB/play" || status=$?
 fi

@@ -7,6 +7,8 @@
 //                  reload; separate ARGs start afresh each
 //     MODE all     every game script under the folder ARG (the build's play/) that needs no
 //                  desktop-only service, each afresh
+//     MODE tabs    two tabs of one profile: the second is told another game is open and saves nothing;
+//                  once the first closes, a new tab holds the settings again
 //     MODE bench   first-frame times of ARG fresh starts
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -128,6 +130,29 @@ async function main() {
         }
       };
       await Promise.all(Array.from({ length: Math.min(workers, groups.length) }, runGroup));
+    } else if (mode === 'tabs') {
+      const context = await browser.createBrowserContext();
+      const open = async () => {
+        const page = await openPage(context);
+        await page.goto(url, { waitUntil: 'load' });
+        await waitFor(page, 'window.lumiTimes && window.lumiTimes.firstPresent', 60);
+        return page;
+      };
+      const state = (page) => page.evaluate(() => ({
+        holds: Module.lumiHoldsLock, refused: window.lumiLog.some((l) => /another running game uses/.test(l)) }));
+      const first = await open(), second = await open();
+      const a = await state(first), b = await state(second);
+      await first.close();
+      const third = await open();
+      const c = await state(third);
+      const checks = [['the first tab holds the settings', a.holds && !a.refused],
+        ['a second tab is told another game is open', !b.holds && b.refused],
+        ['a tab opened after the first closed holds them again', c.holds && !c.refused]];
+      for (const [what, ok] of checks) {
+        if (ok) passed++; else failed++;
+        console.log(`web-test: ${ok ? 'PASS' : 'FAIL'} ${what}`);
+      }
+      await context.close();
     } else if (mode === 'bench') {
       const runs = Number(rest[0] || 5);
       const firsts = [], completes = [];
