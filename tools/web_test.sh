@@ -5,7 +5,7 @@
 # the back key closes it); checks that a second tab does not take the settings; then every other play
 # script that needs no desktop-only service.
 #   tools/web_test.sh [OUT]   pictures and results into OUT (default build-web/test-out)
-# Time-boxed: each script LUMI_WEB_SCRIPT_SECONDS (300), the whole run LUMI_WEB_TEST_SECONDS (2400).
+# Time-boxed: each script LUMI_WEB_SCRIPT_SECONDS (900), the whole run LUMI_WEB_TEST_SECONDS (2400).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 WEB=${LUMI_WEB_OUT:-build-web}
@@ -26,13 +26,10 @@ export NODE_PATH="$CACHE/npm/node_modules" LUMI_WEB_PLAY_DIR="$WEB/play"
 
 [ -f "$WEB/index.html" ] || tools/web.sh build
 rm -rf "$OUT" && mkdir -p "$OUT"
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 tools/web_serve.py "$WEB" "$port" -q > "$OUT/serve.log" 2>&1 &
-server=$!
-trap 'kill $server 2> /dev/null || true' EXIT
-for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$port/" && break; sleep 0.1; done
+. tools/web_common.sh
+web_serve_in_background "$WEB" "$OUT/serve.log"
 
-url="http://127.0.0.1:$port/"
+url=$WEB_URL
 status=0
 timeout -k 10 "${LUMI_WEB_TEST_SECONDS:-2400}" node web/test/browser.mjs "$url" "$OUT" play \
     flow/fresh_install.play,web/after_reload.play || status=$?

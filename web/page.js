@@ -23,6 +23,12 @@ if (typeof window !== 'undefined' && typeof importScripts !== 'function') (funct
     if (status) { status.remove(); status = null; }
   };
 
+  // A picture read back for a script (every sprite rasterised first) is not a frame a player sees.
+  Module.onReadBack = function () {
+    var t = window.lumiTimes;
+    (t.readBackAt = t.readBackAt || []).push(performance.now());
+  };
+
   // The settings folder (SDL's per-user folder in a page) lives in IndexedDB. The game writes it in
   // memory as on a disk (a complete file, then a rename); lumiPersist copies what changed into
   // IndexedDB in one transaction, so a tab closed mid-copy keeps the copy before.

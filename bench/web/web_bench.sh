@@ -19,9 +19,6 @@ awk -v r="$raw" -v p="$packed" \
     'BEGIN { printf "web-bench: first visit downloads %.2f MB, %.2f MB compressed (goal 8 MB)\n", r / 1e6, p / 1e6 }'
 
 export NODE_PATH="$CACHE/npm/node_modules" LUMI_WEB_PLAY_DIR="$WEB/play"
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 tools/web_serve.py "$WEB" "$port" -q > /dev/null 2>&1 &
-server=$!
-trap 'kill $server 2> /dev/null || true' EXIT
-for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$port/" && break; sleep 0.1; done
-timeout -k 10 600 node web/test/browser.mjs "http://127.0.0.1:$port/" "$WEB/bench-out" bench "${1:-5}"
+. tools/web_common.sh
+web_serve_in_background "$WEB" /dev/null
+timeout -k 10 600 node web/test/browser.mjs "$WEB_URL" "$WEB/bench-out" bench "${1:-5}"

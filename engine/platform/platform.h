@@ -96,6 +96,8 @@ bool SetClipboardText(const std::string& text);
 std::string GetClipboardText();
 bool OpenUrl(const std::string& url);         // SDL_OpenURL; never through a shell
 void DisableScreenSaver();
+// Whether this device can take push notifications at all (a browser without the Push API cannot).
+bool PushSupported();
 std::string UserDataDir();                    // SDL's per-user folder for this game
 
 // The game's frame loop: `frame` runs until it returns false, then `finish` gives the exit status.

@@ -96,6 +96,17 @@ bool OpenUrl(const std::string& url) {
 
 void DisableScreenSaver() { SDL_DisableScreenSaver(); }
 
+bool PushSupported() {
+#ifdef __EMSCRIPTEN__
+    return MAIN_THREAD_EM_ASM_INT({
+        return typeof window !== 'undefined' && 'PushManager' in window && 'Notification' in window &&
+               'serviceWorker' in navigator ? 1 : 0;
+    }) != 0;
+#else
+    return true;
+#endif
+}
+
 std::string UserDataDir() {
     char* path = SDL_GetPrefPath("Lumivale", "Lumivale");
     if (!path) {

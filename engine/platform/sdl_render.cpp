@@ -226,6 +226,9 @@ private:
             return false;
         };
         if (!readBack_.empty()) return true;
+#ifdef __EMSCRIPTEN__
+        EM_ASM({ if (Module.onReadBack) Module.onReadBack(); });  // the page's frame timing leaves these out
+#endif
         if (!readTarget_) {
             readTarget_ = SDL_CreateTexture(renderer_, FRAME_FORMAT, SDL_TEXTUREACCESS_TARGET, width_, height_);
             if (!readTarget_) return fail();

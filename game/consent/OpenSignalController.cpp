@@ -11,6 +11,7 @@ void OpenSignalController::Describe(TypeInfo<OpenSignalController>& t) {
 }
 
 void OpenSignalController::Start() {
+    if (!PushSupported()) return;  // no notifications on this device: nothing is offered or registered
     PushService& push = PushService::Get();
     Engine* engine = Engine::Current();
     push.StartInit(LUMI_PUSH_APP_ID, engine ? engine->config().dataDir : "");

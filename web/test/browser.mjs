@@ -21,7 +21,7 @@ const puppeteer = createRequire(import.meta.url)('puppeteer-core');
 
 const [url, outDir, mode, ...rest] = process.argv.slice(2);
 const PLAY_DIR = process.env.LUMI_WEB_PLAY_DIR || 'build-web/play';
-const SCRIPT_SECONDS = Number(process.env.LUMI_WEB_SCRIPT_SECONDS || 300);
+const SCRIPT_SECONDS = Number(process.env.LUMI_WEB_SCRIPT_SECONDS || 900);  // every_room takes about 6 min on 2 cores
 
 function chromiumPath() {
   if (process.env.LUMI_CHROMIUM) return process.env.LUMI_CHROMIUM;
@@ -35,7 +35,7 @@ async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumi-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--use-gl=swiftshader',
-    '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'];
+    '--enable-unsafe-swiftshader', '--disable-dev-shm-usage', '--autoplay-policy=user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot use the sandbox
   const options = { executablePath: chromiumPath(), headless: true, args, protocolTimeout: (SCRIPT_SECONDS + 60) * 1000 };
   try {
@@ -113,7 +113,8 @@ async function main() {
   try {
     if (mode === 'play' || mode === 'all') {
       const groups = mode === 'all' ? webScripts(rest[0]).map((s) => [s]) : rest.map((g) => g.split(','));
-      const workers = Number(process.env.LUMI_WEB_PAGES || Math.max(1, os.cpus().length - 1));
+      // One page per core the process may use, less one for the browser itself (affinity counts: taskset).
+      const workers = Number(process.env.LUMI_WEB_PAGES || Math.max(1, os.availableParallelism() - 1));
       let next = 0;
       const runGroup = async () => {
         while (next < groups.length) {
@@ -172,12 +173,16 @@ async function main() {
       console.log(`web-bench: navigation to first drawn frame: median ${median(firsts).toFixed(0)} ms over ${runs} fresh starts`);
       console.log(`web-bench: navigation to first complete frame (every sprite drawn): median ${median(completes).toFixed(0)} ms`);
       // Frames of a walk through rooms 1 to 5: a frame is the time between two pictures the page
-      // presented while the script steps the game as fast as it goes; the worst are the room swaps.
+      // presented while the script steps the game as fast as it goes (those that took a picture for
+      // the script left out); the worst are the room swaps.
       const context = await browser.createBrowserContext();
       const page = await openPage(context);
       const r = await play(page, 'flow/fresh_install.play');
-      const at = await page.evaluate(() => window.lumiTimes.presentedAt);
-      const gaps = at.slice(1).map((t, i) => t - at[i]).sort((x, y) => x - y);
+      const { presentedAt: at, readBackAt: reads = [] } = await page.evaluate(() => window.lumiTimes);
+      const gaps = [];
+      for (let i = 1; i < at.length; i++)
+        if (!reads.some((t) => t > at[i - 1] && t <= at[i])) gaps.push(at[i] - at[i - 1]);
+      gaps.sort((x, y) => x - y);
       const q = (p) => gaps[Math.min(gaps.length - 1, Math.floor(p * gaps.length))];
       console.log(`web-bench: frames of rooms 1-5 (${r.ok ? 'script passed' : 'SCRIPT FAILED'}): ${gaps.length} presented, ` +
         `median ${q(0.5).toFixed(1)} ms, p99 ${q(0.99).toFixed(1)} ms, worst ${gaps[gaps.length - 1].toFixed(1)} ms ` +
