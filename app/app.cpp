@@ -258,7 +258,7 @@ int RunApp(int argc, char** argv) {
     // ourselves rather than spin.
     auto nextFrame = Clock::now();
     auto pace = [&] {
-        if (opt.headless || opt.fast) return;
+        if (opt.headless || opt.fast || FramesPacedByHost()) return;
         nextFrame += std::chrono::microseconds(16667);
         auto now = Clock::now();
         if (nextFrame > now)
@@ -301,6 +301,7 @@ int RunApp(int argc, char** argv) {
         }
         ScriptResult r = driver.Run(opt.script, opt.outDir);
         Prefs::Flush();  // the script's last saves reach the disk before the process ends
+        PersistUserData();
         if (!r.ok) {
             std::fprintf(stderr, "%s\n", r.Text().c_str());
             return 1;
@@ -318,7 +319,8 @@ int RunApp(int argc, char** argv) {
     last = Clock::now();
     std::signal(SIGTERM, OnTerminate);
     float titleNote = 0;
-    while ((frames < 0 || ran < frames) && !engine.quitRequested() && !g_terminate) {
+    auto frame = [&] {
+        if ((frames >= 0 && ran >= frames) || engine.quitRequested() || g_terminate) return false;
         step(engine);
         ++ran;
         if (Input::Get().screenshotPressed()) {
@@ -335,27 +337,31 @@ int RunApp(int argc, char** argv) {
         } else if (titleNote > 0 && (titleNote -= Time::unscaledDeltaTime) <= 0) {
             engine.render()->SetTitle("Lumivale");
         }
-    }
-    Prefs::SaveNow();
-    if (!opt.screenshot.empty()) {
-        engine.render()->FinishSprites();
-        engine.Draw();
-        std::string why;
-        if (!engine.render()->SavePng(opt.screenshot, &why)) {
-            std::fprintf(stderr, "lumivale: could not write %s: %s\n", opt.screenshot.c_str(), why.c_str());
+        return true;
+    };
+    auto finish = [&] {
+        Prefs::SaveNow();
+        if (!opt.screenshot.empty()) {
+            engine.render()->FinishSprites();
+            engine.Draw();
+            std::string why;
+            if (!engine.render()->SavePng(opt.screenshot, &why)) {
+                std::fprintf(stderr, "lumivale: could not write %s: %s\n", opt.screenshot.c_str(), why.c_str());
+                return 1;
+            }
+        }
+        if (opt.headless)
+            std::printf("lumivale: ran %ld headless frames (%.2f s of game time), scene %d, %d error(s)%s%s\n", ran,
+                        ran * Time::kFixedStep, engine.sceneIndex(), ErrorCount(),
+                        opt.screenshot.empty() ? "" : ", saved ", opt.screenshot.c_str());
+        // A broken template or resource folder is a failed run, whatever else went well.
+        if (ErrorCount() > 0) {
+            if (!opt.headless) std::fprintf(stderr, "lumivale: %d error(s) during the run\n", ErrorCount());
             return 1;
         }
-    }
-    if (opt.headless)
-        std::printf("lumivale: ran %ld headless frames (%.2f s of game time), scene %d, %d error(s)%s%s\n", ran,
-                    ran * Time::kFixedStep, engine.sceneIndex(), ErrorCount(),
-                    opt.screenshot.empty() ? "" : ", saved ", opt.screenshot.c_str());
-    // A broken template or resource folder is a failed run, whatever else went well.
-    if (ErrorCount() > 0) {
-        if (!opt.headless) std::fprintf(stderr, "lumivale: %d error(s) during the run\n", ErrorCount());
-        return 1;
-    }
-    return 0;
+        return 0;
+    };
+    return RunMainLoop(frame, finish);
 }
 
 }  // namespace lumi

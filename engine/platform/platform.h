@@ -102,7 +102,19 @@ std::string GetClipboardText();
 // when the system has nothing that opens it (no opener, no application for its scheme) or it fails.
 bool OpenUrl(const std::string& url, std::string* error);
 void DisableScreenSaver();
+// Whether this device can take push notifications at all (a browser without the Push API cannot).
+bool PushSupported();
 std::string UserDataDir();                    // SDL's per-user folder for this game
+
+// The game's frame loop: `frame` runs until it returns false, then `finish` gives the exit status.
+// A desktop loops here and returns that status; a browser page gives one frame per animation frame
+// from its own event loop, so this never returns there and the status ends the page's program.
+int RunMainLoop(std::function<bool()> frame, std::function<int()> finish);
+// True where the host's animation frame paces the frames (the loop must not sleep for them itself).
+bool FramesPacedByHost();
+// Stored settings must reach durable storage now (a page's store; nothing on a desktop disk, where a
+// save is durable once written). Called when the program is about to stop.
+void PersistUserData();
 
 // When the window's display connection dies (the X server goes, or a client kill closes the window
 // from outside) Xlib would exit(1) on the spot. Instead `lastWords` runs (save what must be saved) and

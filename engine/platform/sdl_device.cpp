@@ -13,6 +13,10 @@
 extern char** environ;
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/platform/platform.h"
 
 namespace lumi {
@@ -130,9 +134,18 @@ bool OpenUrl(const std::string& url, std::string* error) {
         scheme = std::isalnum(c) || c == '+' || c == '-' || c == '.';
     }
     if (!scheme) return fail("it does not start with a scheme such as https:");
-#if defined(__linux__)
+#if defined(__linux__) || defined(__EMSCRIPTEN__)
     std::string name = url.substr(0, colon);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+#endif
+#ifdef __EMSCRIPTEN__
+    // A page has no handler for a store's own scheme: saying so lets the caller open its web page.
+    if (name != "http" && name != "https") return fail("a browser opens no " + name + ": links");
+    // A new tab that cannot reach back into the game's page (such a window.open answers null).
+    MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, url.c_str());
+    return true;
+#endif
+#if defined(__linux__)
     if (!OnPath("xdg-open")) return fail("no xdg-open on this system to open links with");
     if (name != "http" && name != "https" && (!OnPath("xdg-mime") || SchemeHandler(name).empty()))
         return fail("no application on this system opens " + name + ": links");
@@ -142,6 +155,17 @@ bool OpenUrl(const std::string& url, std::string* error) {
 }
 
 void DisableScreenSaver() { SDL_DisableScreenSaver(); }
+
+bool PushSupported() {
+#ifdef __EMSCRIPTEN__
+    return MAIN_THREAD_EM_ASM_INT({
+        return typeof window !== 'undefined' && 'PushManager' in window && 'Notification' in window &&
+               'serviceWorker' in navigator ? 1 : 0;
+    }) != 0;
+#else
+    return true;
+#endif
+}
 
 std::string UserDataDir() {
     char* path = SDL_GetPrefPath("Lumivale", "Lumivale");

@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <memory>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl_render_canvas.h"
 #include "engine/platform/sdl_render_input.h"
@@ -139,6 +143,10 @@ public:
         canvas_->SetPixelScale(scale);
         canvas_->Draw(list);
         SDL_RenderPresent(renderer_);
+#ifdef __EMSCRIPTEN__
+        // The page times its first picture (and its test waits for pictures) by this.
+        EM_ASM({ if (Module.onPresent) Module.onPresent($0); }, canvas_->PendingSprites());
+#endif
         last_ = list;
         readBack_.clear();
         needsRedraw_ = false;
@@ -147,6 +155,9 @@ public:
     bool NeedsRedraw() const override { return needsRedraw_ || SdlBackend::NeedsRedraw(); }
 
     void WaitForInput(float seconds) override {
+#ifdef __EMSCRIPTEN__
+        return;  // a page waits in its browser's event loop, between animation frames
+#endif
         int ms = std::max(1, static_cast<int>(std::ceil(seconds * 1000)));
         SDL_WaitEventTimeout(nullptr, ms);  // a null event leaves it queued
     }
@@ -217,6 +228,9 @@ private:
             return false;
         };
         if (!readBack_.empty()) return true;
+#ifdef __EMSCRIPTEN__
+        EM_ASM({ if (Module.onReadBack) Module.onReadBack(); });  // the page's frame timing leaves these out
+#endif
         if (!readTarget_) {
             readTarget_ = SDL_CreateTexture(renderer_, FRAME_FORMAT, SDL_TEXTUREACCESS_TARGET, width_, height_);
             if (!readTarget_) return fail();

@@ -28,6 +28,7 @@ public:
     int status() const { return status_; }
 
 private:
+    friend struct HttpGetAnswer;  // the back end that carries the request out
     std::atomic<bool> done_{false};
     bool ok_ = false;
     int status_ = 0;

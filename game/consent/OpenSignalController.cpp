@@ -12,6 +12,7 @@ void OpenSignalController::Describe(TypeInfo<OpenSignalController>& t) {
 }
 
 void OpenSignalController::Start() {
+    if (!PushSupported()) return;  // no notifications on this device: nothing is offered or registered
     PushService& push = PushService::Get();
     Engine* engine = Engine::Current();
     push.StartInit(SdkSettings::Get().pushAppId, engine ? engine->config().dataDir : "");
