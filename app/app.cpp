@@ -230,6 +230,7 @@ int RunApp(int argc, char** argv) {
     config.resourceDir = resources;
     config.drawEveryFrame = !opt.headless;
     Prefs::SetProgressMeasure(progress::Measure);
+    Prefs::SetMergeRule(progress::MergeSaved);
     Engine engine(config, std::move(render), std::move(audio));
     if (!opt.lang.empty()) SetLanguageOverride(opt.lang);
 

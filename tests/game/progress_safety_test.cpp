@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -122,6 +123,45 @@ TEST_F(ProgressSafety, ImpossibleStoredValuesAreRepairedAtLaunchWithOneLogLine) 
         EXPECT_EQ(warnings.size(), c.stored == c.repaired || c.stored == -1 ? 0u : 1u);
         EXPECT_EQ(ErrorCount(), errors);
     }
+}
+
+// A room reached below 1 says nothing: the rooms unlocked say how far the player got.
+TEST_F(ProgressSafety, ALastRoomBelowOneIsRepairedToTheHighestUnlockedRoom) {
+    for (int stored : {0, -5, INT_MIN}) {
+        SCOPED_TRACE(stored);
+        engine_.reset();
+        Prefs::Open("");
+        fs::remove_all(dir_);
+        {
+            Settings seed(dir_.string());
+            for (int room = 1; room <= 40; ++room) seed.SetInt(progress::RoomStateKey(room), 1);
+            seed.SetInt(progress::LAST_OPENED_ROOM, stored);
+            ASSERT_TRUE(seed.Save());
+        }
+        SetLogSink([](LogLevel, const std::string&) {});
+        Launch();
+        SetLogSink(nullptr);
+        EXPECT_EQ(Prefs::GetInt(progress::LAST_OPENED_ROOM), 40);
+        EXPECT_EQ(Prefs::GetInt(progress::RoomStateKey(35)), 1);
+    }
+}
+
+// What a save keeps when the file on disk holds another value than this session set.
+TEST(ProgressMerge, ProgressKeysNeverGoBackBySave) {
+    struct Case {
+        std::string key;
+        int onDisk, mine, saved;
+    };
+    const Case cases[] = {
+        {progress::LAST_OPENED_ROOM, 40, 23, 40}, {progress::LAST_OPENED_ROOM, 23, 40, 40},
+        {progress::LAST_OPENED_ROOM, 900, 24, 24},  // out of range on disk: no progress to keep
+        {progress::RoomStateKey(35), 1, 0, 1},    {progress::RoomStateKey(35), 0, 1, 1},
+        {progress::RoomHelpKey(7), 1, 0, 1},      {progress::RoomTipKey(7), 1, 0, 1},
+        {progress::PROMO, 2, 1, 2},               {progress::COINS, 60, 40, 40},  // coins are not progress
+        {"Room35State", 1, 0, 0},                 {progress::CONSENT, 1, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(progress::MergeSaved(c.key, c.onDisk, c.mine), c.saved) << c.key << " " << c.onDisk << " " << c.mine;
 }
 
 }  // namespace
