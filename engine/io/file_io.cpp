@@ -65,7 +65,7 @@ ReadResult ReadFile(const std::string& path, ReadOptions options) {
         r.why = Errno();
     } else if (!S_ISREG(st.st_mode)) {
         r.status = ReadStatus::NotRegular;
-        r.why = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+        r.why = "not a regular file";
     } else if (size_t(st.st_size) > options.maxBytes) {
         r.status = ReadStatus::TooLarge;
         r.why = "larger than " + std::to_string(options.maxBytes) + " bytes";

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/settings/prefs.h"
 #include "engine/time/time.h"
 #include "game/core/GameManager.h"
@@ -71,6 +72,16 @@ TEST_F(ProgressSafety, ASecondGameOnTheSameFolderSaysSoOnScreenAndWritesNothing)
     ASSERT_NE(Notice(), nullptr);
     EXPECT_TRUE(Notice()->activeInHierarchy());
     EXPECT_NE(NoticeText().find("already open"), std::string::npos) << NoticeText();
+    // It is read on its own, clear of the menu's title.
+    auto span = [](GameObject* o) {
+        float half = o->GetComponent<SpriteRenderer>()->size.y * o->transform().lossyScale().y / 2;
+        return std::pair{o->transform().position().y - half, o->transform().position().y + half};
+    };
+    GameObject* banner = GameManager::Instance->menuRoom->Find("Title/Banner");
+    ASSERT_NE(banner, nullptr);
+    auto [noticeLow, noticeHigh] = span(Notice());
+    auto [titleLow, titleHigh] = span(banner);
+    EXPECT_TRUE(noticeHigh < titleLow || noticeLow > titleHigh) << noticeLow << ".." << noticeHigh << " meets the title's " << titleLow << ".." << titleHigh;
     EXPECT_EQ(Prefs::GetInt(progress::LAST_OPENED_ROOM), 2) << "it plays on the stored progress";
     Run(6);
     EXPECT_FALSE(Notice()->activeInHierarchy()) << "the notice goes after a few seconds";
