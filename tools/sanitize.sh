@@ -33,5 +33,20 @@ for script in tests/play/flow/*.play tests/play/rooms/*.play; do
   echo "+ $dir/lumivale --headless --script $script"
   SDL_AUDIODRIVER=dummy "$dir/lumivale" --headless --data-dir "$data/d" --out "$data/out" --script "$script" >/dev/null
 done
+scripts=$(date +%s)
+
+# The every-room flow in a real window under a virtual display: the window, its renderer and the
+# system libraries behind them (X11, D-Bus) run under the sanitizers too, and must end clean.
+if [ "$kind" = address,undefined ]; then
+  if command -v xvfb-run >/dev/null; then
+    rm -rf "$data/d"
+    echo "+ xvfb-run $dir/lumivale --fast --script tests/play/flow/every_room.play"
+    SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 720x1280x24" \
+      "$dir/lumivale" --fast --data-dir "$data/d" --out "$data/out" --script tests/play/flow/every_room.play >/dev/null
+  else
+    echo "sanitize: xvfb-run is not installed (tools/deps.sh installs it); the window session is skipped" >&2
+    exit 1
+  fi
+fi
 end=$(date +%s)
-echo "sanitize ($kind): build $((built - start)) s, tests and scripts $((end - built)) s"
+echo "sanitize ($kind): build $((built - start)) s, tests and scripts $((scripts - built)) s, window session $((end - scripts)) s"

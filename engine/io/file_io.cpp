@@ -95,7 +95,18 @@ ReadResult ReadFile(const std::string& path, ReadOptions options) {
     return r;
 }
 
-std::string TempPrefix(const std::string& target) { return std::filesystem::path(target).filename().string() + ".tmp"; }
+void RemoveStaleTemps(const std::string& target) {
+    std::filesystem::path file(target);
+    // ".tmp" alone too: the name an older version wrote through.
+    std::string prefix = file.filename().string() + ".tmp";
+    std::error_code ec;
+    std::filesystem::path dir = file.parent_path().empty() ? "." : file.parent_path();
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (e.path().filename().string().rfind(prefix, 0) != 0) continue;
+        std::error_code rec;
+        std::filesystem::remove(e.path(), rec);  // a file, a link, or an empty folder squatting on the name
+    }
+}
 
 std::string WriteTemp(const std::string& target, std::string_view bytes, std::string& why, unsigned mode) {
     // A fresh name each time (mkostemp opens with O_EXCL, which never follows a link), so nothing planted

@@ -47,7 +47,8 @@ std::string Commit(const std::string& temp, const std::string& target);
 // WriteTemp then Commit: `target` holds either its old bytes or all of the new ones, whatever happens.
 std::string WriteFileAtomic(const std::string& target, std::string_view bytes, unsigned mode = 0644);
 
-// The prefix of the temporary files WriteTemp makes for `target` (to clear those of saves cut short).
-std::string TempPrefix(const std::string& target);
+// Removes the temporary files WriteTemp left beside `target` when a write was cut short (a kill, a
+// crash). Only for the one process that writes `target`: another's write in progress would fail.
+void RemoveStaleTemps(const std::string& target);
 
 }  // namespace lumi::fileio

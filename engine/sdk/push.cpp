@@ -124,6 +124,7 @@ bool PushService::Open(const std::string& json) {
 
 void PushService::Load() {
     if (file_.empty()) return;
+    fileio::RemoveStaleTemps(file_);  // left by a write cut short
     fileio::ReadResult file = fileio::ReadFile(file_, {.maxBytes = fileio::MAX_PUSH_BYTES, .followLinks = false});
     if (file.status == fileio::ReadStatus::Missing) return;
     if (file.status == fileio::ReadStatus::Unavailable) {

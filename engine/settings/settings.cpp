@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* FILE_NAME = "settings.json";
 constexpr const char* BROKEN_PREFIX = "settings.json.broken-";
-constexpr const char* TEMP_PREFIX = "settings.json.tmp";
 
 enum class FileRead { Missing, Unavailable, Broken, Good };
 
@@ -144,16 +143,6 @@ fs::path NewestReadableBroken(const fs::path& dir, const std::string& skip, Sett
 
 long CountKeys(const Settings::Values& v) { return static_cast<long>(v.size()); }
 
-// Temporary files of saves cut short. Only the lock holder calls this, so none of them is being written.
-void ClearStaleTemps(const fs::path& dir) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (e.path().filename().string().rfind(TEMP_PREFIX, 0) != 0) continue;
-        std::error_code rec;
-        fs::remove(e.path(), rec);  // a file, or an empty folder squatting on the name
-    }
-}
-
 }  // namespace
 
 Settings::Values Settings::Merge(const Values& disk, const Values& session, const std::set<std::string>& changed,
@@ -178,7 +167,8 @@ Settings::Settings(std::string directory, ProgressMeasure measure, MergeRule mer
     if (ec) std::fprintf(stderr, "settings: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
 
     if (!LockFolder()) std::fprintf(stderr, "settings: %s\n", troubleText_.c_str());
-    if (trouble_ != Trouble::InUse) ClearStaleTemps(dir);
+    // Temporary files of saves cut short. Only the lock holder clears them: none is being written.
+    if (trouble_ != Trouble::InUse) fileio::RemoveStaleTemps((dir / FILE_NAME).string());
 
     std::string report, inUse = troubleText_;
     Read read = Load(values_, report);

@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <random>
 #include <vector>
 #include <filesystem>
@@ -149,12 +151,14 @@ std::vector<std::string> RoomParts() {
 }
 
 // A save cut short leaves its temporary file behind: settings.json.tmp-… or push.json.tmp-….
-bool SaveInFlight(const fs::path& data) {
+std::set<std::string> TempFiles(const fs::path& data) {
+    std::set<std::string> found;
     std::error_code none;
     for (const auto& e : fs::directory_iterator(data, none))
-        if (e.path().filename().string().find(".tmp-") != std::string::npos) return true;
-    return false;
+        if (e.path().filename().string().find(".tmp-") != std::string::npos) found.insert(e.path().filename().string());
+    return found;
 }
+bool SaveInFlight(const fs::path& data) { return !TempFiles(data).empty(); }
 
 // Runs the game headless on `data` with `script`; kills it after `killAfter` (never when zero) while
 // watching settings.json, or with `atSave`, at the first save it catches being written after that.
@@ -248,11 +252,13 @@ TEST(RealGame, KilledAgainAndAgainWhileSolvingRoomsItKeepsEverySave) {
         // Later rooms start later in a run from room 1: a kill is drawn over what is left of the flow.
         long left = std::max<long>(2, when(rng) * (rooms + 1 - from) / rooms);
         bool atSave = round % 3 == 2;
+        std::set<std::string> tempsBefore = TempFiles(data);
         long seen = RunGame(data, scriptFrom(from), std::chrono::microseconds(left), &status, atSave);
         finished = status == 0;
         bool killed = status == -SIGKILL;
         kills += killed;
-        midSave += killed && SaveInFlight(data);
+        std::set<std::string> temps = TempFiles(data);
+        midSave += killed && std::any_of(temps.begin(), temps.end(), [&](const std::string& t) { return !tempsBefore.count(t); });
         SCOPED_TRACE("round " + std::to_string(round) + " from room " + std::to_string(from));
         ASSERT_TRUE(finished || killed) << "the game failed by itself, status " << status;
         std::error_code none;

@@ -119,9 +119,11 @@ TEST_F(PushTest, HostileFilesAtTheStoreNeitherHangNorLoseTheIdNorWriteThroughALi
     PushService::Get().Open(R"({"AddTag": "b"})");
     setrlimit(RLIMIT_FSIZE, &was);
     signal(SIGXFSZ, SIG_DFL);
+    std::ofstream(dir_ / "push.json.tmp-AbC123") << "a write cut short";
     PushService::Get().Reset();
     Restart();
     EXPECT_EQ(PushService::Get().PlayerId(), id) << "a full disk left push.json whole";
+    EXPECT_FALSE(fs::exists(dir_ / "push.json.tmp-AbC123")) << "what a write cut short left is cleared";
     EXPECT_EQ(Tags(), std::vector<std::string>{"a=1"});
 
     fs::remove(dir_ / "push.json");
