@@ -172,7 +172,7 @@ TEST_F(Templates, ADeeplyNestedOneIsRefusedWithItsPath) {
     EXPECT_EQ(lib().Load("Deep", &error), nullptr);
     EXPECT_NE(error.find("Deep.json: object \"N/N/N"), std::string::npos) << error.substr(0, 200);
     EXPECT_NE(error.find("nested deeper"), std::string::npos) << error.substr(0, 200);
-    EXPECT_LT(error.size(), 600u) << "the error quotes a short path, not every level";
+    EXPECT_LT(error.size(), 300u) << "the error quotes a short path, not every level";
     EXPECT_NE(lib().Load("Shallow", &error), nullptr) << "forty levels are a real room's depth: " << error;
     fs::remove_all(root);
 }
