@@ -41,8 +41,15 @@ if [ "$kind" = address,undefined ]; then
   if command -v xvfb-run >/dev/null; then
     rm -rf "$data/d"
     echo "+ xvfb-run $dir/lumivale --fast --script tests/play/flow/every_room.play"
-    SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 720x1280x24" \
-      "$dir/lumivale" --fast --data-dir "$data/d" --out "$data/out" --script tests/play/flow/every_room.play >/dev/null
+    # The default (fast) unwinder here: the slow one deadlocks on libgcc's unwind lock once the window's
+    # libraries load, and the D-Bus suppression needs only the first frame. The software GL driver is
+    # kept loaded to the end: unloaded before LeakSanitizer looks, what its globals still hold would
+    # read as leaks of an unknown module.
+    preload=$(gcc -print-file-name=libasan.so)
+    for gl in /usr/lib/*/dri/swrast_dri.so; do [ -e "$gl" ] && preload="$preload $gl"; done
+    ASAN_OPTIONS=${ASAN_OPTIONS/fast_unwind_on_malloc=0:/} SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 720x1280x24" \
+      env LD_PRELOAD="$preload" "$dir/lumivale" --fast --data-dir "$data/d" --out "$data/out" \
+      --script tests/play/flow/every_room.play >/dev/null
   else
     echo "sanitize: xvfb-run is not installed (tools/deps.sh installs it); the window session is skipped" >&2
     exit 1
