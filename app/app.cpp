@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "engine/io/file_io.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -44,15 +46,14 @@ constexpr float kTitleNoteSeconds = 4;
 // A launcher opening the game from a notification passes its payload in a file; a bad or oversized
 // one is refused by the push service with one line, and the game starts as usual.
 void OpenNotificationFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "lumivale: cannot read the notification %s\n", path.c_str());
+    // One byte past the cap still reads, so the push service refuses an oversized payload by its size.
+    fileio::ReadResult read = fileio::ReadFile(path, {.maxBytes = PushService::kMaxPayloadBytes + 1});
+    if (read.status == fileio::ReadStatus::TooLarge) read.bytes.assign(PushService::kMaxPayloadBytes + 1, ' ');
+    else if (!read.ok()) {
+        std::fprintf(stderr, "lumivale: cannot read the notification %s (%s)\n", path.c_str(), read.why.c_str());
         return;
     }
-    std::string text(PushService::kMaxPayloadBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    PushService::Get().Open(text);
+    PushService::Get().Open(read.bytes);
 }
 
 // SIGTERM (a session ending, `kill`) ends the game as closing its window does: save, then exit.
@@ -244,6 +245,7 @@ int RunApp(int argc, char** argv) {
     config.resourceDir = resources;
     config.drawEveryFrame = !opt.headless;
     Prefs::SetProgressMeasure(progress::Measure);
+    Prefs::SetMergeRule(progress::MergeSaved);
     Engine engine(config, std::move(render), std::move(audio));
     if (!opt.lang.empty()) SetLanguageOverride(opt.lang);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "engine/core/probes.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
+#include "engine/io/file_io.h"
 #include "engine/physics/collider.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
@@ -32,9 +34,30 @@ namespace lumi {
 
 namespace fs = std::filesystem;
 
+namespace {
+// What an error line quotes from a script: control bytes (a NUL would end the line where C strings read
+// it) written as \xNN, and a long command cut, so one bad line stays one readable line.
+std::string Quote(const std::string& text, size_t max = 240) {
+    std::string out;
+    for (size_t i = 0; i < text.size() && out.size() < max; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += char(c);
+        }
+        if (out.size() >= max && i + 1 < text.size())
+            out += "... (" + std::to_string(text.size()) + " bytes in all)";
+    }
+    return out;
+}
+}  // namespace
+
 std::string ScriptResult::Text() const {
     if (ok) return "";
-    return file + ":" + std::to_string(line) + ": " + command + ": " + message;
+    return file + ":" + std::to_string(line) + ": " + Quote(command) + ": " + Quote(message, 1000);
 }
 
 namespace {
@@ -52,7 +75,7 @@ constexpr int kMaxSimilar = 8;
 // Any longer and a frame count would come near what an int holds.
 constexpr int kMaxSeconds = 30'000'000;
 // A script is a page of text; a folder, a device or a runaway file is not one.
-constexpr std::uintmax_t kMaxScriptBytes = 4 << 20;
+constexpr size_t kMaxScriptBytes = 4 << 20;
 
 struct Line {
     int number = 0;
@@ -1198,15 +1221,11 @@ ScriptResult ScriptDriver::Run(const std::string& file, const std::string& outDi
         r.message = why;
         return r;
     };
-    std::error_code ec;
-    fs::file_status st = fs::status(file, ec);
-    if (ec || !fs::exists(st)) return refuse("cannot read the script (no such file)");
-    if (!fs::is_regular_file(st)) return refuse("cannot read the script (not a regular file)");
-    std::uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > kMaxScriptBytes) return refuse("cannot read the script (larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB)");
-    std::ifstream in(file, std::ios::binary);
-    std::string text(size, '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) return refuse("cannot read the script");
+    fileio::ReadResult read = fileio::ReadFile(file, {.maxBytes = kMaxScriptBytes});
+    if (read.status == fileio::ReadStatus::TooLarge)
+        return refuse("cannot read the script (larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB)");
+    if (!read.ok()) return refuse("cannot read the script (" + read.why + ")");
+    const std::string& text = read.bytes;
     return RunText(text, file, outDir);
 }
 

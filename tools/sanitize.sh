@@ -33,5 +33,27 @@ for script in tests/play/flow/*.play tests/play/rooms/*.play; do
   echo "+ $dir/lumivale --headless --script $script"
   SDL_AUDIODRIVER=dummy "$dir/lumivale" --headless --data-dir "$data/d" --out "$data/out" --script "$script" >/dev/null
 done
+scripts=$(date +%s)
+
+# The every-room flow in a real window under a virtual display: the window, its renderer and the
+# system libraries behind them (X11, D-Bus) run under the sanitizers too, and must end clean.
+if [ "$kind" = address,undefined ]; then
+  if command -v xvfb-run >/dev/null; then
+    rm -rf "$data/d"
+    echo "+ xvfb-run $dir/lumivale --fast --script tests/play/flow/every_room.play"
+    # The default (fast) unwinder here: the slow one deadlocks on libgcc's unwind lock once the window's
+    # libraries load, and the D-Bus suppression needs only the first frame. The software GL driver is
+    # kept loaded to the end: unloaded before LeakSanitizer looks, what its globals still hold would
+    # read as leaks of an unknown module.
+    preload=$(gcc -print-file-name=libasan.so)
+    for gl in /usr/lib/*/dri/swrast_dri.so; do [ -e "$gl" ] && preload="$preload $gl"; done
+    ASAN_OPTIONS=${ASAN_OPTIONS/fast_unwind_on_malloc=0:/} SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 720x1280x24" \
+      env LD_PRELOAD="$preload" "$dir/lumivale" --fast --data-dir "$data/d" --out "$data/out" \
+      --script tests/play/flow/every_room.play >/dev/null
+  else
+    echo "sanitize: xvfb-run is not installed (tools/deps.sh installs it); the window session is skipped" >&2
+    exit 1
+  fi
+fi
 end=$(date +%s)
-echo "sanitize ($kind): build $((built - start)) s, tests and scripts $((end - built)) s"
+echo "sanitize ($kind): build $((built - start)) s, tests and scripts $((scripts - built)) s, window session $((end - scripts)) s"

@@ -1,9 +1,12 @@
 #include "engine/animation/animator.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace lumi {
@@ -28,20 +31,19 @@ bool ParseProperty(const std::string& s, AnimProperty& p) {
 }
 
 bool ParseKey(const Json& k, AnimProperty prop, AnimKey& out) {
-    if (!k.is_array() || k.size() != 2 || !k[0].is_number()) return false;
-    out.time = k[0].get<float>();
+    if (!k.is_array() || k.size() != 2 || !codec_detail::ReadFloat(k[0], out.time)) return false;
     const Json& v = k[1];
     switch (prop) {
         case AnimProperty::Position:
         case AnimProperty::Scale:
             if (v.is_number()) {
-                out.value[0] = out.value[1] = out.value[2] = v.get<float>();
+                if (!codec_detail::ReadFloat(v, out.value[0])) return false;
+                out.value[1] = out.value[2] = out.value[0];
                 return true;
             }
             if (!v.is_array() || v.size() != 3) return false;
             for (int i = 0; i < 3; ++i) {
-                if (!v[i].is_number()) return false;
-                out.value[i] = v[i].get<float>();
+                if (!codec_detail::ReadFloat(v[i], out.value[i])) return false;
             }
             return true;
         case AnimProperty::Active:
@@ -53,9 +55,7 @@ bool ParseKey(const Json& k, AnimProperty prop, AnimKey& out) {
             out.text = v.get<std::string>();
             return true;
         default:
-            if (!v.is_number()) return false;
-            out.value[0] = v.get<float>();
-            return true;
+            return codec_detail::ReadFloat(v, out.value[0]);
     }
 }
 
@@ -63,8 +63,7 @@ bool ParseEvent(const Json& e, AnimEvent& out) {
     if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("call") || !e["call"].is_string()) return false;
     for (auto& [k, v] : e.items())
         if (k != "time" && k != "call") return false;
-    out.time = e["time"].get<float>();
-    if (!(out.time >= 0)) return false;
+    if (!codec_detail::ReadFloat(e["time"], out.time) || !(out.time >= 0)) return false;
     std::string call = e["call"].get<std::string>();
     if (size_t paren = call.find('('); paren != std::string::npos) {
         if (call.back() != ')') return false;
@@ -95,8 +94,9 @@ bool ParseCondition(const std::string& s, AnimCondition& c) {
         value = trim(value);
         if (name.empty() || value.empty()) return false;
         char* end = nullptr;
+        errno = 0;
         long v = std::strtol(value.c_str(), &end, 10);
-        if (*end) return false;
+        if (*end || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
         c = {name, op, static_cast<int>(v)};
         return true;
     }
@@ -116,11 +116,11 @@ std::shared_ptr<const AnimatorDef> ParseDef(const Json& j, std::string& error, s
             return nullptr;
         }
         for (auto& [k, v] : j["params"].items()) {
-            if (!v.is_number_integer()) {
-                error = "animator.params." + k + ": expected an integer";
+            std::string why;
+            if (!codec_detail::ReadInt(v, def->intParams[k], why)) {
+                error = "animator.params." + k + ": " + why;
                 return nullptr;
             }
-            def->intParams[k] = v.get<int>();
         }
     }
     const Json& layers = j.contains("layers") ? j["layers"] : Json::array();

@@ -1,6 +1,9 @@
 #include "engine/core/type_registry.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace lumi {
 
@@ -73,7 +76,25 @@ std::string KindOf(const Json& j) {
 }
 bool ReadFloat(const Json& j, float& out) {
     if (!j.is_number()) return false;
-    out = j.get<float>();
+    double v = j.get<double>();
+    // A number past float's range would play as infinity.
+    if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return false;
+    out = float(v);
+    return true;
+}
+bool ReadInt(const Json& j, int& out, std::string& err) {
+    if (!j.is_number_integer()) {
+        err = "expected an integer, got " + KindOf(j);
+        return false;
+    }
+    // Checked before converting: 4294967297 would otherwise wrap to 1.
+    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT_MAX)
+                                       : j.get<int64_t>() >= INT_MIN && j.get<int64_t>() <= INT_MAX;
+    if (!fits) {
+        err = "integer " + j.dump() + " is out of range (" + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + ")";
+        return false;
+    }
+    out = int(j.get<int64_t>());
     return true;
 }
 }  // namespace codec_detail
@@ -81,18 +102,15 @@ bool ReadFloat(const Json& j, float& out) {
 using codec_detail::KindOf;
 
 ValueSetter<int> Codec<int>::Compile(const Json& j, CompileContext&, std::string& err) {
-    if (!j.is_number_integer()) {
-        err = "expected an integer, got " + KindOf(j);
-        return {};
-    }
-    int v = j.get<int>();
+    int v = 0;
+    if (!codec_detail::ReadInt(j, v, err)) return {};
     return [v](int& out, const InstanceNodes&) { out = v; };
 }
 
 ValueSetter<float> Codec<float>::Compile(const Json& j, CompileContext&, std::string& err) {
     float v;
     if (!codec_detail::ReadFloat(j, v)) {
-        err = "expected a number, got " + KindOf(j);
+        err = j.is_number() ? "number " + j.dump() + " is out of range" : "expected a number, got " + KindOf(j);
         return {};
     }
     return [v](float& out, const InstanceNodes&) { out = v; };

@@ -80,7 +80,8 @@ struct Codec;
 
 namespace codec_detail {
 std::string KindOf(const Json& j);
-bool ReadFloat(const Json& j, float& out);
+bool ReadFloat(const Json& j, float& out);              // false also for a number beyond float's range
+bool ReadInt(const Json& j, int& out, std::string& err);  // an integer that fits an int
 }  // namespace codec_detail
 
 // Plain values read back as JSON; the reference codecs below override this.
@@ -161,7 +162,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static ValueSetter<E> Compile(const Json& j, CompileContext&, std::string& err) {
         int v = 0;
         if (j.is_number_integer()) {
-            v = j.get<int>();
+            if (!codec_detail::ReadInt(j, v, err)) return {};
         } else if (j.is_string() && EnumNames<E>().count(j.get<std::string>())) {
             v = EnumNames<E>().at(j.get<std::string>());
         } else {

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl_render_canvas.h"
 
+#include "engine/io/file_io.h"
+
 #include <sched.h>
 
 #include "engine/platform/sdl_render_probe.h"
@@ -106,9 +108,15 @@ const char* FirstExisting(const char* const* paths, size_t n) {
 }
 
 SDL_Surface* RasteriseSvg(const std::string& file, int w, int h, Uint32 format, std::string& error) {
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    // Read through the engine's helper: a FIFO or a device in place of a drawing must not hang or fill memory.
+    fileio::ReadResult read = fileio::ReadFile(file, {.maxBytes = fileio::MAX_SVG_BYTES});
+    if (!read.ok()) {
+        error = read.status == fileio::ReadStatus::Missing ? "no such file or not readable" : read.why;
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size()));
     if (!rw) {
-        error = "no such file or not readable";  // SDL's own message repeats the path
+        error = SDL_GetError();
         return nullptr;
     }
     SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);

@@ -22,6 +22,9 @@ public:
     // Blocks until none is in flight; each is bounded by its own time-out. For the play-script driver,
     // so a probe's answer lands on the same frame in every run; the game itself never waits.
     static void WaitUntilIdle();
+    // Shuts every request's connection and joins its worker: each then ends as a failure at once. Done
+    // by itself when the process ends, so no worker outlives what it uses.
+    static void StopAll();
     bool done() const { return done_.load(std::memory_order_acquire); }
     // Valid once done(): whether a response came back at all, and its status (0 without one).
     bool ok() const { return ok_; }

@@ -10,6 +10,7 @@
 
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
+#include "engine/io/file_io.h"
 #include "engine/sdk/sdk_settings.h"
 
 namespace lumi {
@@ -127,13 +128,19 @@ bool PushService::Open(const std::string& json) {
 
 void PushService::Load() {
     if (file_.empty()) return;
-    std::ifstream in(file_);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    fileio::RemoveStaleTemps(file_);  // left by a write cut short
+    fileio::ReadResult file = fileio::ReadFile(file_, {.maxBytes = fileio::MAX_PUSH_BYTES, .followLinks = false});
+    if (file.status == fileio::ReadStatus::Missing) return;
+    if (file.status == fileio::ReadStatus::Unavailable) {
+        // It may hold a good id: never replace it this session.
+        Log(LogLevel::Warning, "push: " + file_ + " cannot be read (" + file.why + "); nothing is stored this session");
+        file_.clear();
+        return;
+    }
+    nlohmann::json j = file.ok() ? nlohmann::json::parse(file.bytes, nullptr, false) : nlohmann::json();
     if (!j.is_object()) {
-        Log(LogLevel::Warning, "push: " + file_ + " is unreadable; a new player id is made");
+        Log(LogLevel::Warning, "push: " + file_ + " is unreadable (" + (file.ok() ? "not a JSON object" : file.why) +
+                                   "); a new player id is made");
         return;
     }
     if (j.contains("playerId") && j["playerId"].is_string()) playerId_ = j["playerId"];
@@ -142,19 +149,13 @@ void PushService::Load() {
             if (v.is_string()) tags_[k] = v;
 }
 
-// Written whole to a temporary file and renamed over the old one, so a kill never leaves half a file.
+// Written whole beside the old file and renamed over it only once every byte is on disk, so neither a
+// kill nor a full disk ever leaves half a file or an empty one.
 void PushService::Store() const {
     if (file_.empty()) return;
     nlohmann::json j{{"playerId", playerId_}, {"tags", tags_}};
-    std::string tmp = file_ + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) return;
-        out << j.dump(1) << '\n';
-        if (!out) return;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file_, ec);
+    if (std::string why = fileio::WriteFileAtomic(file_, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"); !why.empty())
+        Log(LogLevel::Warning, "push: cannot save " + file_ + " (" + why + ")");
 }
 
 }  // namespace lumi

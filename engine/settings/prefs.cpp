@@ -22,6 +22,10 @@ Settings::ProgressMeasure& Measure() {
     static Settings::ProgressMeasure m;
     return m;
 }
+Settings::MergeRule& MergeRule() {
+    static Settings::MergeRule m;
+    return m;
+}
 PrefsNotice pending;
 bool told = false;  // the current trouble has been handed out
 
@@ -132,13 +136,14 @@ void TakeOutcomes(bool wait) {
 void Prefs::Open(const std::string& directory) {
     Flush();            // a save still being written belongs to the settings open now
     Current().reset();  // let go of the folder's lock before taking it again
-    Current() = directory.empty() ? std::make_unique<Settings>() : std::make_unique<Settings>(directory, Measure());
+    Current() = directory.empty() ? std::make_unique<Settings>() : std::make_unique<Settings>(directory, Measure(), MergeRule());
     pending = {};
     told = false;
     NoteTrouble();
 }
 
 void Prefs::SetProgressMeasure(Settings::ProgressMeasure measure) { Measure() = std::move(measure); }
+void Prefs::SetMergeRule(Settings::MergeRule rule) { MergeRule() = std::move(rule); }
 
 Settings& Prefs::Store() { return *Current(); }
 int Prefs::GetInt(const std::string& key, int def) { return Current()->GetInt(key, def); }

@@ -20,6 +20,8 @@ public:
     static void Open(const std::string& directory);
     // Used by every later Open: which of two copies holds more progress.
     static void SetProgressMeasure(Settings::ProgressMeasure measure);
+    // Used by every later Open: how a save merges this session's value of a key onto the file's.
+    static void SetMergeRule(Settings::MergeRule rule);
     static Settings& Store();
     static int GetInt(const std::string& key, int defaultValue = 0);
     static bool HasKey(const std::string& key);

@@ -10,10 +10,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <vector>
+
+#include "engine/io/file_io.h"
 
 namespace lumi {
 namespace {
@@ -21,14 +24,36 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* FILE_NAME = "settings.json";
-constexpr const char* LOCK_NAME = "settings.lock";
 constexpr const char* BROKEN_PREFIX = "settings.json.broken-";
-constexpr const char* TEMP_PREFIX = "settings.json.tmp";
-constexpr off_t MAX_FILE_BYTES = 16 << 20;  // far beyond any real progress; keeps a stray huge file out of memory
 
 enum class FileRead { Missing, Unavailable, Broken, Good };
 
-FileRead ParseValues(const std::string& text, Settings::Values& values, std::string& why) {
+// The value of a key, when it is a whole number that fits an int (60.0 is 60: a whole number written as
+// a float is still that number).
+std::optional<int> AsInt(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        uint64_t v = value.get<uint64_t>();
+        if (v <= uint64_t(INT_MAX)) return int(v);
+    } else if (value.is_number_integer()) {
+        int64_t v = value.get<int64_t>();
+        if (v >= INT_MIN && v <= INT_MAX) return int(v);
+    } else if (value.is_number_float()) {
+        double v = value.get<double>();
+        if (std::isfinite(v) && v == std::floor(v) && v >= double(INT_MIN) && v <= double(INT_MAX)) return int(v);
+    }
+    return std::nullopt;
+}
+
+// What a bad value looked like, cut short: a log line must stay a line.
+std::string Quote(const nlohmann::json& value) {
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+}
+
+// A JSON object is read key by key: a key whose value is not an int lands in `bad` (key -> what it held)
+// and the others are kept.
+FileRead ParseValues(const std::string& text, Settings::Values& values, std::map<std::string, std::string>* bad,
+                     std::string& why) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         why = "not valid JSON";
@@ -40,69 +65,41 @@ FileRead ParseValues(const std::string& text, Settings::Values& values, std::str
     }
     Settings::Values parsed;
     for (const auto& [key, value] : doc.items()) {
-        bool fits = (value.is_number_unsigned() && value.get<uint64_t>() <= uint64_t(INT_MAX)) ||
-                    (value.is_number_integer() && !value.is_number_unsigned() && value.get<int64_t>() >= INT_MIN &&
-                     value.get<int64_t>() <= INT_MAX);
-        if (!fits) {
-            why = "value of \"" + key + "\" is not an integer";
-            return FileRead::Broken;
-        }
-        parsed[key] = value.get<int>();
+        if (std::optional<int> v = AsInt(value)) parsed[key] = *v;
+        else if (bad) (*bad)[key] = Quote(value);
     }
     values = std::move(parsed);
     return FileRead::Good;
 }
 
-// Reads a file that must be a JSON object whose every value is an int. `why` says what is wrong.
-// Unavailable means the file is there but could not be read just now (permissions, I/O, no handles):
-// it may be perfectly good, so it must be neither set aside nor replaced.
-FileRead ReadValues(const fs::path& path, Settings::Values& values, std::string& why) {
+// Reads a file that must be a JSON object of ints. `why` says what is wrong. Unavailable means the file
+// is there but could not be read just now (permissions, I/O, no handles, a link loop): it may be
+// perfectly good, so it must be neither set aside nor replaced. A link is followed: a player may keep
+// the file elsewhere.
+FileRead ReadValues(const fs::path& path, Settings::Values& values, std::string& why,
+                    std::map<std::string, std::string>* bad = nullptr) {
+    fileio::ReadResult file = fileio::ReadFile(path.string(), {.maxBytes = fileio::MAX_SETTINGS_BYTES});
+    switch (file.status) {
+        case fileio::ReadStatus::Good: return ParseValues(file.bytes, values, bad, why);
+        case fileio::ReadStatus::Missing: return FileRead::Missing;
+        case fileio::ReadStatus::Unavailable: why = file.why; return FileRead::Unavailable;
+        case fileio::ReadStatus::NotRegular:
+        case fileio::ReadStatus::TooLarge: why = file.why; return FileRead::Broken;
+    }
+    return FileRead::Broken;
+}
+
+// Where a save lands: through a link to the file it names, so a linked settings.json stays linked.
+// A dangling link is replaced by the file; a loop is an error.
+std::string SaveTarget(const fs::path& main, std::string& why) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return FileRead::Missing;
-        why = std::strerror(errno);
-        return FileRead::Unavailable;
-    }
-    // Checked before opening: opening a FIFO for reading waits for a writer that never comes.
-    if (!S_ISREG(st.st_mode)) {
-        why = "not a regular file";
-        return FileRead::Broken;
-    }
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return errno == ENOENT ? FileRead::Missing : FileRead::Unavailable;
-    }
-    std::string text;
-    FileRead result = FileRead::Good;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // swapped for something else since the stat
-        why = "not a regular file";
-        result = FileRead::Broken;
-    } else if (st.st_size > MAX_FILE_BYTES) {
-        why = "far too large for a settings file";
-        result = FileRead::Broken;
-    } else {
-        char buf[8192];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                why = std::strerror(errno);
-                result = FileRead::Unavailable;
-                break;
-            }
-            if (n == 0) break;
-            text.append(buf, size_t(n));
-            if (text.size() > size_t(MAX_FILE_BYTES)) {
-                why = "far too large for a settings file";
-                result = FileRead::Broken;
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    if (result != FileRead::Good) return result;
-    return ParseValues(text, values, why);
+    if (::lstat(main.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return main.string();
+    std::error_code ec;
+    fs::path target = fs::canonical(main, ec);
+    if (!ec) return target.string();
+    if (ec == std::errc::no_such_file_or_directory) return main.string();
+    why = main.string() + " is a link that cannot be followed (" + ec.message() + ")";
+    return "";
 }
 
 // Moves a broken file out of the way under a name that does not exist yet. link() refuses to replace an
@@ -146,58 +143,32 @@ fs::path NewestReadableBroken(const fs::path& dir, const std::string& skip, Sett
 
 long CountKeys(const Settings::Values& v) { return static_cast<long>(v.size()); }
 
-bool SyncDirectory(const fs::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
-    ::close(fd);
-    return ok;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Temporary files of saves cut short. Only the lock holder calls this, so none of them is being written.
-void ClearStaleTemps(const fs::path& dir) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (e.path().filename().string().rfind(TEMP_PREFIX, 0) != 0) continue;
-        std::error_code rec;
-        fs::remove(e.path(), rec);  // a file, or an empty folder squatting on the name
-    }
-}
-
 }  // namespace
 
-Settings::Settings(std::string directory, ProgressMeasure measure)
-    : directory_(std::move(directory)), measure_(measure ? std::move(measure) : ProgressMeasure(CountKeys)) {
+Settings::Values Settings::Merge(const Values& disk, const Values& session, const std::set<std::string>& changed,
+                                 const MergeRule& rule) {
+    Values out = disk;
+    for (const auto& [key, mine] : session) {
+        auto it = out.find(key);
+        if (it == out.end()) out[key] = mine;
+        else if (changed.count(key)) it->second = rule ? rule(key, it->second, mine) : mine;
+    }
+    return out;
+}
+
+Settings::Settings(std::string directory, ProgressMeasure measure, MergeRule merge)
+    : directory_(std::move(directory)),
+      measure_(measure ? std::move(measure) : ProgressMeasure(CountKeys)),
+      merge_(std::move(merge)) {
     if (directory_.empty()) return;
     fs::path dir(directory_);
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) std::fprintf(stderr, "settings: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
 
-    // flock belongs to the open file, so the kernel lets it go when the process ends however it ends.
-    lockFd_ = ::open((dir / LOCK_NAME).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) lockFd_ = ::open((dir / LOCK_NAME).c_str(), O_RDONLY | O_CLOEXEC);  // read-only folder
-    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        ::close(lockFd_);
-        lockFd_ = -1;
-        trouble_ = Trouble::InUse;
-        troubleText_ = "another running game uses " + directory_ + "; this one will not save progress";
-        std::fprintf(stderr, "settings: %s\n", troubleText_.c_str());
-    }
-    if (trouble_ != Trouble::InUse) ClearStaleTemps(dir);
+    if (!LockFolder()) std::fprintf(stderr, "settings: %s\n", troubleText_.c_str());
+    // Temporary files of saves cut short. Only the lock holder clears them: none is being written.
+    if (trouble_ != Trouble::InUse) fileio::RemoveStaleTemps((dir / FILE_NAME).string());
 
     std::string report, inUse = troubleText_;
     Read read = Load(values_, report);
@@ -210,14 +181,44 @@ Settings::~Settings() {
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
+// The lock is on the folder itself: a lock file could be deleted under a running game, letting a second
+// one in. flock belongs to the open folder, so the kernel lets it go when the process ends however it ends.
+bool Settings::LockFolder() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    trouble_ = Trouble::InUse;
+    troubleText_ = "another running game uses " + directory_ + "; this one will not save progress";
+    return false;
+}
+
 Settings::Read Settings::Load(Values& out, std::string& report) {
     fs::path dir(directory_);
     fs::path main = dir / FILE_NAME;
     fs::path backup = dir / (std::string(FILE_NAME) + ".bak");
     std::string why, backupWhy;
     Values fromBackup;
-    switch (ReadValues(main, out, why)) {
-        case FileRead::Good: return Read::Good;
+    std::map<std::string, std::string> bad;
+    switch (ReadValues(main, out, why, &bad)) {
+        case FileRead::Good: {
+            if (bad.empty()) return Read::Good;
+            // Each bad value is repaired alone, from the backup when it holds a good one.
+            bool haveBackup = ReadValues(backup, fromBackup, backupWhy) == FileRead::Good;
+            for (const auto& [key, held] : bad) {
+                auto from = haveBackup ? fromBackup.find(key) : fromBackup.end();
+                std::string fix = "left out (its default applies)";
+                if (from != fromBackup.end()) {
+                    out[key] = from->second;
+                    written_.insert(key);
+                    fix = "the backup's " + std::to_string(from->second) + " used";
+                }
+                report += (report.empty() ? "" : "\nsettings: ") + main.string() + ": \"" + key + "\" is not an integer (" +
+                          held + "); " + fix;
+            }
+            return Read::Good;
+        }
         case FileRead::Missing:
             // A fresh install has neither file; a missing main file with a backup means a save was cut short.
             out.clear();
@@ -283,67 +284,80 @@ std::optional<Settings::SaveJob> Settings::BeginSave() {
         Refuse(Trouble::InUse, troubleText_);
         return std::nullopt;
     }
+    // The folder moved away and made again under a running game is not the one locked: lock it anew, or
+    // another game has it.
+    struct stat held {}, now {};
+    if (lockFd_ >= 0 && ::fstat(lockFd_, &held) == 0 && ::stat(directory_.c_str(), &now) == 0 &&
+        (held.st_dev != now.st_dev || held.st_ino != now.st_ino) && !LockFolder()) {
+        std::string why = troubleText_;
+        trouble_ = Trouble::None;
+        Refuse(Trouble::InUse, why);
+        return std::nullopt;
+    }
     if (trouble_ == Trouble::Unreadable) {
-        // Once the file reads again it is the truth, with this session's own changes laid over it.
+        // Once the file reads again, the save merges this session's changes onto it.
         Values fresh;
-        std::string report;
-        if (Load(fresh, report) == Read::Unavailable) {
+        std::string why;
+        if (ReadValues(fs::path(directory_) / FILE_NAME, fresh, why) == FileRead::Unavailable) {
             Refuse(Trouble::Unreadable, troubleText_);
             return std::nullopt;
         }
-        for (const auto& key : written_) fresh[key] = values_[key];
-        values_ = std::move(fresh);
-        if (!report.empty()) std::fprintf(stderr, "settings: %s\n", report.c_str());
         trouble_ = Trouble::None;
+        troubleText_.clear();
     }
     SaveJob job;
     job.directory = directory_;
-    job.text = nlohmann::json(values_).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    job.values = values_;
     job.written = std::move(written_);
+    job.merge = merge_;
+    job.sequence = ++saves_;
     written_.clear();
     return job;
 }
 
-std::string Settings::WriteSave(const SaveJob& job) {
+std::string Settings::WriteSave(SaveJob& job) {
     fs::path dir(job.directory);
     fs::path main = dir / FILE_NAME;
     fs::path backup = dir / (std::string(FILE_NAME) + ".bak");
-    // A fresh name each time, so nothing squatting on one fixed name can block saving.
-    std::string temp = (dir / (std::string(TEMP_PREFIX) + "-XXXXXX")).string();
-    auto fail = [&](const char* what, bool created) {
-        std::string why = std::string("cannot save ") + main.string() + " (" + what + ": " + std::strerror(errno) + ")";
-        if (created) ::unlink(temp.c_str());
-        return why;
-    };
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    auto fail = [&](const std::string& what) { return "cannot save " + main.string() + " (" + what + ")"; };
+
+    // The newest readable copy is the base: another session may have saved since this one loaded.
+    std::string why;
+    Values disk;
+    switch (ReadValues(main, disk, why)) {
+        case FileRead::Good: break;
+        case FileRead::Unavailable: return fail("it cannot be read now: " + why);
+        case FileRead::Broken: SetAside(main); [[fallthrough]];
+        case FileRead::Missing:
+            disk.clear();
+            if (ReadValues(backup, disk, why) != FileRead::Good) disk.clear();
+            break;
+    }
+    Values merged = Merge(disk, job.values, job.written, job.merge);
+    std::string text = nlohmann::json(merged).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+
+    std::string target = SaveTarget(main, why);
+    if (target.empty()) return fail(why);
+    std::string temp = fileio::WriteTemp(target, text, why);
+    if (temp.empty()) {
         std::error_code ec;
-        fs::create_directories(dir, ec);
-        temp = (dir / (std::string(TEMP_PREFIX) + "-XXXXXX")).string();
-        fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) return fail("open", false);
+        fs::create_directories(dir, ec);  // the folder was removed under the game
+        temp = fileio::WriteTemp(target, text, why);
+        if (temp.empty()) return fail(why);
     }
-    bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, job.text) && ::fsync(fd) == 0;
-    int saved = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        saved = errno;
-    }
-    errno = saved;
-    if (!written) return fail("write", true);
 
     // The current file becomes the backup. It was itself renamed into place complete, so it is a good copy;
     // between the unlink and the link a crash leaves the main file, which is enough.
     struct stat st {};
-    if (::lstat(main.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         ::unlink(backup.c_str());
-        if (::link(main.c_str(), backup.c_str()) != 0) {
+        if (::link(target.c_str(), backup.c_str()) != 0) {
             std::error_code ec;
-            fs::copy_file(main, backup, fs::copy_options::overwrite_existing, ec);
+            fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec);
         }
     }
-    if (::rename(temp.c_str(), main.c_str()) != 0) return fail("rename", true);
-    SyncDirectory(dir);
+    if (std::string failed = fileio::Commit(temp, target); !failed.empty()) return fail(failed);
+    job.saved = std::move(merged);
     return "";
 }
 
@@ -353,6 +367,11 @@ bool Settings::EndSave(SaveJob& job, const std::string& failure) {
         written_.merge(job.written);
         return Refuse(Trouble::SaveFailed, failure);
     }
+    // What is on disk now is the truth, except for keys set since this save was asked for. An older save's
+    // outcome is not: a newer one carries newer values.
+    if (job.sequence == saves_)
+        for (const auto& [key, value] : job.saved)
+            if (!written_.count(key)) values_[key] = value;
     if (trouble_ == Trouble::SaveFailed) std::fprintf(stderr, "settings: saving works again\n");
     if (trouble_ != Trouble::InUse && trouble_ != Trouble::Unreadable) {
         trouble_ = Trouble::None;

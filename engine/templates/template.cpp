@@ -23,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/io/file_io.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particles.h"
 #include "engine/render/sprite_renderer.h"
@@ -138,13 +139,21 @@ std::string TooDeep(const Json& root) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step st = steps[i];
         if (st.depth > kMaxJsonDepth) {
-            std::string where;
+            std::vector<std::string> parts;  // leaf first
             for (size_t k = i; k != SIZE_MAX; k = steps[k].parentStep) {
                 const Json& n = *steps[k].j;
                 if (!n.is_object()) continue;
                 auto name = n.find("name");
                 std::string part = name != n.end() && name->is_string() ? name->get<std::string>() : "Object";
-                where = where.empty() ? part : part + "/" + where;
+                parts.push_back(part.size() > 40 ? part.substr(0, 40) + "..." : part);
+            }
+            // The first levels and the last few: a path of every level would make a line of hundreds of KB.
+            std::string where;
+            for (size_t k = parts.size(); k-- > 0;) {
+                size_t level = parts.size() - 1 - k;
+                if (parts.size() > 16 && level == 8) where += "/...";
+                if (parts.size() > 16 && level >= 8 && k >= 4) continue;
+                where += (where.empty() ? "" : "/") + parts[k];
             }
             return where.empty() ? "Object" : where;
         }
@@ -152,6 +161,34 @@ std::string TooDeep(const Json& root) {
             for (const Json& c : *st.j) steps.push_back({&c, st.depth + 1, i});
     }
     return "";
+}
+
+// What a template expands to: its JSON objects, and roughly the bytes its values hold.
+struct Extent {
+    size_t objects = 0, bytes = 0;
+};
+constexpr size_t kMaxTemplateObjects = 200000;
+constexpr size_t kMaxTemplateBytes = size_t(64) << 20;
+
+Extent ExtentOf(const Json& root) {
+    Extent e;
+    std::vector<const Json*> todo{&root};
+    while (!todo.empty()) {
+        const Json* j = todo.back();
+        todo.pop_back();
+        e.bytes += 16;
+        if (j->is_string()) e.bytes += j->get_ref<const std::string&>().size();
+        if (j->is_object()) {
+            ++e.objects;
+            for (auto it = j->begin(); it != j->end(); ++it) {
+                e.bytes += it.key().size();
+                todo.push_back(&*it);
+            }
+        } else if (j->is_array()) {
+            for (const Json& c : *j) todo.push_back(&c);
+        }
+    }
+    return e;
 }
 
 void MergeNode(Json& base, const Json& over);
@@ -197,13 +234,18 @@ bool TemplateLibrary::ReadJson(const std::string& path, Json& out, std::string& 
         return true;
     }
     std::string file = root_ + "/" + path + ".json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    fileio::ReadResult read = fileio::ReadFile(file, {.maxBytes = fileio::MAX_TEMPLATE_BYTES});
+    if (read.status == fileio::ReadStatus::Missing) {
         error = path + ".json: no such template under " + root_;
         return false;
     }
+    if (!read.ok()) {
+        error = path + ".json: cannot be read (" + read.why + ")";
+        return false;
+    }
     std::stringstream ss;
-    ss << in.rdbuf();
+    ss << read.bytes;
+    read.bytes.clear();
     Json j = Json::parse(ss.str(), nullptr, false, /*ignore_comments=*/true);
     if (j.is_discarded() || !j.is_object()) {
         // Parse again with exceptions on, only to get the position of the fault.
@@ -221,7 +263,10 @@ bool TemplateLibrary::ReadJson(const std::string& path, Json& out, std::string& 
         error = path + ".json: object \"" + deep + "\": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
         return false;
     }
-    // Resolve "template" includes depth-first, so every node below is plain data.
+    // Resolve "template" includes depth-first, so every node below is plain data. Each include is
+    // counted before it is copied in, so templates including each other many times over are refused
+    // long before they fill memory.
+    Extent total = ExtentOf(j);
     std::function<bool(Json&, const std::string&)> resolve = [&](Json& node, const std::string& parentPath) -> bool {
         if (!node.is_object()) return true;
         auto name = node.find("name");
@@ -237,6 +282,12 @@ bool TemplateLibrary::ReadJson(const std::string& path, Json& out, std::string& 
             Json base;
             std::string why;
             if (!ReadJson(inc, base, why, depth + 1)) return fail(why);
+            Extent more = ExtentOf(base);
+            total.objects += more.objects;
+            total.bytes += more.bytes;
+            if (total.objects > kMaxTemplateObjects || total.bytes > kMaxTemplateBytes)
+                return fail("\"" + inc + "\" takes the template past " + std::to_string(kMaxTemplateObjects) + " objects or " +
+                            std::to_string(kMaxTemplateBytes >> 20) + " MiB, more than one template may expand to");
             Json over = node;
             over.erase("template");
             MergeNode(base, over);
@@ -636,8 +687,11 @@ private:
             if (v.is_object() && v.contains("use")) {
                 body = v["use"];
                 if (v.contains("params") && v["params"].is_object())
-                    for (auto& [k, p] : v["params"].items())
-                        if (p.is_number_integer()) params[k] = p.get<int>();
+                    for (auto& [k, p] : v["params"].items()) {
+                        std::string why;
+                        if (p.is_number_integer() && !codec_detail::ReadInt(p, params[k], why))
+                            return Fail(error, index, "animator.params." + k, why);
+                    }
             }
             if (body.is_string()) {
                 Json shared;
@@ -744,10 +798,9 @@ private:
 };
 
 std::optional<Vec2> TemplateCompiler::ReadSvgSize(const std::string& file) {
-    std::ifstream in(file);
-    std::string head(2048, '\0');
-    in.read(head.data(), head.size());
-    head.resize(in.gcount());
+    // Never a FIFO or a device: a drawing is a regular file of sensible size, or it states no size.
+    fileio::ReadResult read = fileio::ReadFile(file, {.maxBytes = fileio::MAX_SVG_BYTES});
+    std::string head = read.bytes.substr(0, 2048);
     std::smatch m;
     // Never destroyed: the preparing worker may still read a drawing while the process exits.
     static const std::regex& viewBox = *new std::regex(R"(viewBox\s*=\s*["']\s*[-\d.]+[\s,]+[-\d.]+[\s,]+([\d.]+)[\s,]+([\d.]+))");

@@ -24,6 +24,8 @@ inline bool HasNextRoom(int room) { return room >= 1 && room < LAST_ROOM; }
 // Launch repair and seeding, run once per start. Stored values no play can produce (a hand-edited or
 // damaged file) are brought back into range, with one log line.
 void RepairAndSeed();
+// How a save merges this session's value of a key onto the file's: progress keys never go back.
+int MergeSaved(const std::string& key, int onDisk, int mine);
 // How far a copy of the stored settings is: the room reached first, then the rooms and help unlocked.
 long Measure(const std::map<std::string, int>& stored);
 // After room N is solved: raise LastOpenedRoomID to N+1 (never lower it), unlock N+1, save. The last

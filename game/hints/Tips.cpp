@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/io/file_io.h"
 #include "engine/settings/prefs.h"
 #include "engine/templates/template.h"
 #include "game/core/GameManager.h"
@@ -51,12 +52,10 @@ std::vector<RoomTips> Tips::Parse(const std::string& text, std::vector<std::stri
 namespace {
 std::vector<RoomTips> Load(const char* lang) {
     std::string path = TemplateLibrary::Get().root() + "/Tips/" + lang + ".tsv";
-    std::ifstream in(path);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    else LogError("hint catalogue: cannot read " + path + "; its rooms have empty records");
+    fileio::ReadResult read = fileio::ReadFile(path, {.maxBytes = fileio::MAX_TEXT_BYTES});
+    if (!read.ok()) LogError("hint catalogue: cannot read " + path + " (" + read.why + "); its rooms have empty records");
     std::vector<std::string> errors;
-    auto tips = Tips::Parse(text.str(), in ? &errors : nullptr);
+    auto tips = Tips::Parse(read.bytes, read.ok() ? &errors : nullptr);
     for (auto& e : errors) LogError("hint catalogue " + path + ": " + e);
     return tips;
 }

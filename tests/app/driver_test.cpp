@@ -2,6 +2,7 @@
 // leaves behind, and byte-identical event logs across runs. The passing side of every command is in
 // tests/play/driver/*.play (run by play_test.cpp).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -136,6 +137,9 @@ TEST_F(DriverTest, FailingLinesSayWhatWasExpectedAndWhatWasThere) {
 TEST_F(DriverTest, OnlyARegularFileOfModestSizeIsAScript) {
     fs::create_directories(dir_ / "folder.play");
     std::ofstream(dir_ / "fine.play") << "frames 1\n";
+    ASSERT_EQ(mkfifo((dir_ / "fifo.play").c_str(), 0644), 0);  // opening it for reading must not wait
+    fs::create_symlink("/dev/zero", dir_ / "zero.play");
+    std::ofstream(dir_ / "huge.play") << std::string(5 << 20, '#');
     Engine engine{EngineConfig{}, nullptr, nullptr};
     ScriptDriver driver(engine);
     struct Case {
@@ -146,6 +150,9 @@ TEST_F(DriverTest, OnlyARegularFileOfModestSizeIsAScript) {
         {(dir_ / "fine.play").string(), ""},
         {(dir_ / "folder.play").string(), "not a regular file"},
         {"/dev/zero", "not a regular file"},
+        {(dir_ / "fifo.play").string(), "not a regular file"},
+        {(dir_ / "zero.play").string(), "not a regular file"},
+        {(dir_ / "huge.play").string(), "larger than 4 MiB"},
         {(dir_ / "nope.play").string(), "no such file"},
     };
     for (const Case& c : cases) {
@@ -153,6 +160,17 @@ TEST_F(DriverTest, OnlyARegularFileOfModestSizeIsAScript) {
         EXPECT_EQ(r.ok, !*c.message) << c.file << ": " << r.Text();
         EXPECT_NE(r.message.find(c.message), std::string::npos) << r.Text();
     }
+}
+
+// An error line stays one readable line: a NUL byte does not end it early, a huge command is cut.
+TEST_F(DriverTest, AnErrorQuotesTheScriptReadablyAndShort) {
+    ScriptResult r = Run(std::string("start\ntap Con\0tinue\n", 20));
+    EXPECT_NE(r.Text().find("tap Con\\x00tinue"), std::string::npos) << r.Text();
+    EXPECT_EQ(std::string(r.Text().c_str()), r.Text()) << "a C string reads all of it";
+    r = Run("start\nset X.y = " + std::string(300000, '[') + std::string(300000, ']') + "\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_LT(r.Text().size(), 2000u) << r.Text().substr(0, 300);
+    EXPECT_NE(r.Text().find("600010 bytes in all"), std::string::npos) << r.Text().substr(0, 400);
 }
 
 TEST_F(DriverTest, FailureNamesFileLineCommandAndStopsTheRun) {

@@ -9,7 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <random>
 #include <vector>
 #include <filesystem>
@@ -146,16 +150,31 @@ std::vector<std::string> RoomParts() {
     return parts;
 }
 
+// A save cut short leaves its temporary file behind: settings.json.tmp-… or push.json.tmp-….
+std::set<std::string> TempFiles(const fs::path& data) {
+    std::set<std::string> found;
+    std::error_code none;
+    for (const auto& e : fs::directory_iterator(data, none))
+        if (e.path().filename().string().find(".tmp-") != std::string::npos) found.insert(e.path().filename().string());
+    return found;
+}
+bool SaveInFlight(const fs::path& data) { return !TempFiles(data).empty(); }
+
 // Runs the game headless on `data` with `script`; kills it after `killAfter` (never when zero) while
-// watching settings.json. Returns the most progress seen in a complete file meanwhile.
-long RunGame(const fs::path& data, const fs::path& script, std::chrono::microseconds killAfter, int* exitStatus) {
+// watching settings.json, or with `atSave`, at the first save it catches being written after that.
+// Returns the most progress seen in a complete file meanwhile.
+long RunGame(const fs::path& data, const fs::path& script, std::chrono::microseconds killAfter, int* exitStatus,
+             bool atSave = false) {
     pid_t game = fork();
     if (game == 0) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(LUMI_GAME_BINARY, LUMI_GAME_BINARY, "--headless", "--data-dir", data.c_str(), "--script", script.c_str(), (char*)nullptr);
+        // An output folder: some rooms' parts take screenshots.
+        std::string out = (data.parent_path() / "out").string();
+        execl(LUMI_GAME_BINARY, LUMI_GAME_BINARY, "--headless", "--data-dir", data.c_str(), "--script", script.c_str(), "--out",
+              out.c_str(), (char*)nullptr);
         _exit(127);
     }
     auto start = std::chrono::steady_clock::now();
@@ -164,8 +183,15 @@ long RunGame(const fs::path& data, const fs::path& script, std::chrono::microsec
     while (waitpid(game, &status, WNOHANG) == 0) {
         seen = std::max(seen, ProgressIn(data / "settings.json"));
         if (killAfter.count() > 0 && std::chrono::steady_clock::now() - start >= killAfter) {
-            kill(game, SIGKILL);
-            waitpid(game, &status, 0);
+            // Watching the folder alone, as fast as it can, for at most a second of play.
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            bool ended = false;
+            while (atSave && !SaveInFlight(data) && std::chrono::steady_clock::now() < until)
+                if ((ended = waitpid(game, &status, WNOHANG) == game)) break;
+            if (!ended) {
+                kill(game, SIGKILL);
+                waitpid(game, &status, 0);
+            }
             break;
         }
     }
@@ -173,14 +199,18 @@ long RunGame(const fs::path& data, const fs::path& script, std::chrono::microsec
     return seen;
 }
 
+// The whole flow, rooms 1 to 100, killed at random moments and at saves caught mid-write, again and
+// again: no kill may cost a save that was on disk, nor progress across a restart, nor the push player
+// id. LUMI_KILLS sets how many kills (tools/kill_campaign.sh runs 10,000).
 TEST(RealGame, KilledAgainAndAgainWhileSolvingRoomsItKeepsEverySave) {
     fs::path dir = fs::temp_directory_path() / ("lumi_kill_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::vector<std::string> parts = RoomParts();
-    // The first fifteen rooms are enough saves to kill; more would only lengthen the run.
-    const int rooms = std::min(15, static_cast<int>(parts.size()) - 1);
-    ASSERT_GE(rooms, 15);
+    const int rooms = static_cast<int>(parts.size()) - 1;
+    ASSERT_EQ(rooms, progress::LAST_ROOM);
+    const char* wanted = std::getenv("LUMI_KILLS");
+    const int target = wanted && std::atoi(wanted) > 0 ? std::atoi(wanted) : 120;
     // From the menu into room `from`, then every room from there on.
     auto scriptFrom = [&](int from) {
         std::string text = "pref GDPR_info = 1\nstart\nuntil room == menu 3\nwait 1\ntap Continue\nuntil room == " + std::to_string(from) + " 3\nwait 0.5\n";
@@ -202,22 +232,35 @@ TEST(RealGame, KilledAgainAndAgainWhileSolvingRoomsItKeepsEverySave) {
     std::uniform_int_distribution<long> when(1, std::max<long>(2, whole.count()));
     fs::path data = dir / "data";
     long before = 0;
-    int kills = 0, campaigns = 0;
-    for (int round = 0; round < 200 && kills < 40; ++round) {
+    std::string playerId;
+    int kills = 0, midSave = 0, campaigns = 0, highest = 0;
+    bool finished = true;
+    for (int round = 0; kills < target && round < 3 * target; ++round) {
         int from = 1;
-        if (fs::exists(data / "settings.json")) {
+        if (!finished && fs::exists(data / "settings.json")) {
             Settings stored(data.string());
             from = stored.GetInt(progress::LAST_OPENED_ROOM, 1);
         }
-        if (from > rooms || round % 25 == 24) {  // through every room: start a new player
+        if (finished) {  // through every room: start a new player
             fs::remove_all(data);
             before = 0;
+            playerId.clear();
             from = 1;
             ++campaigns;
         }
-        long seen = RunGame(data, scriptFrom(from), std::chrono::microseconds(when(rng)), &status);
-        kills += status == -SIGKILL;
+        highest = std::max(highest, from);
+        // Later rooms start later in a run from room 1: a kill is drawn over what is left of the flow.
+        long left = std::max<long>(2, when(rng) * (rooms + 1 - from) / rooms);
+        bool atSave = round % 3 == 2;
+        std::set<std::string> tempsBefore = TempFiles(data);
+        long seen = RunGame(data, scriptFrom(from), std::chrono::microseconds(left), &status, atSave);
+        finished = status == 0;
+        bool killed = status == -SIGKILL;
+        kills += killed;
+        std::set<std::string> temps = TempFiles(data);
+        midSave += killed && std::any_of(temps.begin(), temps.end(), [&](const std::string& t) { return !tempsBefore.count(t); });
         SCOPED_TRACE("round " + std::to_string(round) + " from room " + std::to_string(from));
+        ASSERT_TRUE(finished || killed) << "the game failed by itself, status " << status;
         std::error_code none;
         for (const auto& e : fs::directory_iterator(data, none))
             ASSERT_EQ(e.path().filename().string().find("broken"), std::string::npos) << "a file was set aside: " << e.path();
@@ -228,12 +271,20 @@ TEST(RealGame, KilledAgainAndAgainWhileSolvingRoomsItKeepsEverySave) {
         Settings restart(data.string());
         ASSERT_EQ(restart.trouble(), Settings::Trouble::None);
         long now = progress::Measure(restart.All());
-        EXPECT_GE(now, seen) << "a save seen on disk before the kill is gone after it";
-        EXPECT_GE(now, before) << "progress fell across a restart";
+        ASSERT_GE(now, seen) << "a save seen on disk before the kill is gone after it";
+        ASSERT_GE(now, before) << "progress fell across a restart";
         before = std::max(before, now);
+        nlohmann::json push = nlohmann::json::parse(ReadAll(data / "push.json"), nullptr, false);
+        std::string id = push.is_object() && push.contains("playerId") && push["playerId"].is_string() ? push["playerId"].get<std::string>() : "";
+        if (playerId.empty()) playerId = id;
+        ASSERT_EQ(id, playerId) << "the push player id changed";
     }
-    EXPECT_GE(kills, 20) << "too few runs were cut short to mean much";
+    EXPECT_GE(kills, target) << "too few runs were cut short to mean much";
+    EXPECT_GE(highest, 90) << "the kills never reached the late rooms";
+    EXPECT_GE(midSave, 1) << "no kill landed in the middle of a save";
+    std::printf("kills %d (%d mid-save) over %d players, rooms 1-%d\n", kills, midSave, campaigns, highest);
     RecordProperty("kills", kills);
+    RecordProperty("mid_save", midSave);
     RecordProperty("campaigns", campaigns);
     fs::remove_all(dir);
 }

@@ -103,10 +103,6 @@ TEST_F(SettingsFile, UnreadableFileIsSetAsideAndTheLastGoodCopyUsed) {
         "{\"coins\": 2",           // cut short
         "",                        // empty
         "[1, 2]",                  // not an object
-        "{\"coins\": 2.5}",        // not an integer
-        "{\"coins\": \"2\"}",      // a string
-        "{\"coins\": true}",       // a boolean
-        "{\"coins\": 4294967296}", // does not fit
         "\xff\xfe{garbage",
     };
     for (const std::string& bytes : bad) {
@@ -407,6 +403,103 @@ TEST_F(SettingsFile, QueuedSavesLandInOrderAndWorkInAForkedChild) {
     ASSERT_TRUE(s.Save());
     EXPECT_EQ(Settings(other.string()).GetInt("coins"), 5);
     Prefs::Open("");
+}
+
+// A session that loaded an older copy (the file could not be read at start, or another game saved
+// meanwhile) writes only what it set, merged onto the file as it is now: nothing newer is taken back.
+TEST_F(SettingsFile, AStaleSessionWritesOnlyWhatItSetMergedOntoTheNewestFile) {
+    auto grows = [](const std::string& key, int onDisk, int mine) { return key == "coins" ? mine : std::max(onDisk, mine); };
+    TwoSaves(dir_, {{"last", 23}, {"room35", 0}});
+    Settings stale(dir_.string(), nullptr, grows);
+    // Newer progress lands on disk behind this session's back.
+    WriteFile(dir_ / "settings.json", R"({"coins": 7, "last": 40, "room35": 1, "room40": 1, "kept": 5})");
+    stale.SetInt("last", 24);
+    stale.SetInt("room24", 1);
+    stale.SetInt("room35", 0);  // a launch repair working from the old copy
+    stale.SetInt("coins", 3);   // not progress: the session's value wins
+    ASSERT_TRUE(stale.Save());
+    std::map<std::string, int> want{{"coins", 3}, {"last", 40}, {"room24", 1}, {"room35", 1}, {"room40", 1}, {"kept", 5}};
+    EXPECT_EQ(ReadValuesOf(dir_ / "settings.json"), want);
+    EXPECT_EQ(stale.All(), want) << "after a save the session plays on from what is on disk";
+
+    // A key the session did not set this time is the file's, even where memory differs.
+    WriteFile(dir_ / "settings.json", R"({"coins": 9, "last": 41})");
+    stale.SetInt("room41", 1);
+    ASSERT_TRUE(stale.Save());
+    EXPECT_EQ(ReadValuesOf(dir_ / "settings.json")["coins"], 9);
+    EXPECT_EQ(ReadValuesOf(dir_ / "settings.json")["room40"], 1) << "no key is ever deleted";
+}
+
+// The lock is on the folder: removing a file in it, or the folder itself, never lets a second game in.
+TEST_F(SettingsFile, TheOneGameLockCannotBeDeletedUnderARunningGame) {
+    TwoSaves(dir_);
+    Settings first(dir_.string());
+    for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().find("lock") != std::string::npos) fs::remove(e.path());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Settings(dir_.string()).trouble(), Settings::Trouble::InUse);
+    // The folder moved away and made again: the running game's next save locks the new one first.
+    fs::rename(dir_, root_ / "moved");
+    fs::create_directories(dir_);
+    first.SetInt("coins", 3);
+    EXPECT_TRUE(first.Save());
+    Settings second(dir_.string());
+    second.SetInt("coins", 1);
+    EXPECT_FALSE(second.Save());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(second.trouble(), Settings::Trouble::InUse);
+    EXPECT_EQ(ReadValuesOf(dir_ / "settings.json")["coins"], 3);
+}
+
+// One value of the wrong type costs that value alone: it comes from the backup when that holds it, or
+// is left out, with one line each; a whole number written as a float is that number.
+TEST_F(SettingsFile, AValueOfTheWrongTypeIsOneBadValueNotABadFile) {
+    TwoSaves(dir_, {{"rooms", 30}});  // the backup: coins 1 and nothing else
+    WriteFile(dir_ / "settings.json",
+              R"({"PlayerCoinsBalance": 60.0, "coins": "2", "rooms": 40, "a": 2.5, "b": true, "c": 4294967296,
+                  "d": null, "e": [1], "f": {"g": 1}, "h": 1e300, "i": -2147483648.0})");
+    ::testing::internal::CaptureStderr();
+    Settings loaded(dir_.string());
+    std::string err = ::testing::internal::GetCapturedStderr();
+    std::map<std::string, int> want{{"PlayerCoinsBalance", 60}, {"coins", 1}, {"rooms", 40}, {"i", INT_MIN}};
+    EXPECT_EQ(loaded.All(), want);
+    EXPECT_TRUE(BrokenFiles(dir_).empty());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 8) << err;  // coins, a, b, c, d, e, f, h: one each
+    EXPECT_NE(err.find("\"coins\" is not an integer (\"2\"); the backup's 1 used"), std::string::npos) << err;
+    ASSERT_TRUE(loaded.Save());
+    EXPECT_EQ(ReadValuesOf(dir_ / "settings.json"), want) << "the next save writes the repaired file";
+}
+
+// A settings.json kept elsewhere through a link is read and saved through it; a loop is told once.
+TEST_F(SettingsFile, ALinkedFileIsSavedThroughTheLinkAndALoopIsToldOnce) {
+    fs::create_directories(root_ / "elsewhere");
+    TwoSaves(root_ / "elsewhere");
+    fs::create_directories(dir_);
+    fs::create_symlink(root_ / "elsewhere" / "settings.json", dir_ / "settings.json");
+    {
+        Settings linked(dir_.string());
+        EXPECT_EQ(linked.GetInt("coins"), 2);
+        linked.SetInt("coins", 5);
+        ASSERT_TRUE(linked.Save());
+        EXPECT_TRUE(linked.Save());
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "settings.json"));
+    EXPECT_EQ(ReadValuesOf(root_ / "elsewhere" / "settings.json")["coins"], 5);
+    EXPECT_EQ(Settings(dir_.string()).GetInt("coins"), 5);
+
+    fs::remove(dir_ / "settings.json");
+    fs::create_symlink("settings.json", dir_ / "settings.json");
+    ::testing::internal::CaptureStderr();
+    {
+        Settings loop(dir_.string());
+        loop.SetInt("coins", 6);
+        EXPECT_FALSE(loop.Save());
+        EXPECT_FALSE(loop.Save());
+        EXPECT_EQ(loop.trouble(), Settings::Trouble::Unreadable);
+    }
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "settings.json"));
 }
 
 // A process killed at any moment during Save() must never lose a save that had already completed.

@@ -116,6 +116,10 @@ TEST_F(Templates, BrokenOnesAreRejectedWholeWithWhereAndWhy) {
         {"NoSuchPath", {"\"Room/Shelf/Box\"", "\"TplProbe.door\"", "no object at path \"Shelf/Nope\""}},
         {"WrongKind", {"\"Room/Shelf/Box\"", "\"TplProbe.count\"", "expected an integer, got a string"}},
         {"WrongKindInArray", {"\"Room/Shelf/Box\"", "\"TplProbe.codes\"", "element 1"}},
+        {"IntOutOfRange", {"\"Room/Shelf/Box\"", "\"TplProbe.count\"", "4294967297 is out of range"}},
+        {"NegativeIntOutOfRange", {"\"Room/Shelf/Box\"", "\"TplProbe.count\"", "-2147483649 is out of range"}},
+        {"FloatOutOfRange", {"\"Room/Shelf/Box\"", "\"TplProbe.speed\"", "out of range"}},
+        {"EnumOutOfRange", {"\"Room/Shelf/Box\"", "\"TplProbe.mood\"", "4294967296 is out of range"}},
         {"WrongKindTransform", {"\"Room/Shelf/Box\"", "\"pos\"", "[x, y, z]"}},
         {"MissingComponent", {"\"Room/Shelf/Box\"", "\"TplProbe.target\"", "\"Shelf\" has no component"}},
         {"MissingSprite", {"\"Room/Shelf/Box\"", "\"sprite.name\"", "no sprite named \"ghost\""}},
@@ -168,7 +172,34 @@ TEST_F(Templates, ADeeplyNestedOneIsRefusedWithItsPath) {
     EXPECT_EQ(lib().Load("Deep", &error), nullptr);
     EXPECT_NE(error.find("Deep.json: object \"N/N/N"), std::string::npos) << error.substr(0, 200);
     EXPECT_NE(error.find("nested deeper"), std::string::npos) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 300u) << "the error quotes a short path, not every level";
     EXPECT_NE(lib().Load("Shallow", &error), nullptr) << "forty levels are a real room's depth: " << error;
+    fs::remove_all(root);
+}
+
+// Templates that include each other many times over are refused by what they expand to, long before
+// memory runs out, with the template named; a deep one's error quotes a short path.
+TEST_F(Templates, OneThatExpandsBeyondItsCapIsRefusedNamingIt) {
+    fs::path root = fs::temp_directory_path() / ("lumi_expand_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    std::string leaf = "{\"name\": \"Leaf\", \"children\": [";
+    for (int i = 0; i < 60; ++i) leaf += std::string(i ? "," : "") + "{\"name\": \"n" + std::to_string(i) + "\"}";
+    std::ofstream(root / "T7.json") << leaf + "]}";
+    for (int level = 6; level >= 0; --level) {
+        std::string t = "{\"name\": \"T\", \"children\": [";
+        for (int i = 0; i < 12; ++i)
+            t += std::string(i ? "," : "") + "{\"name\": \"c" + std::to_string(i) + "\", \"template\": \"T" + std::to_string(level + 1) + "\"}";
+        std::ofstream(root / ("T" + std::to_string(level) + ".json")) << t + "]}";
+    }
+    lib().SetRoot(root.string());
+    std::string error;
+    int errors = ErrorCount();
+    EXPECT_EQ(lib().Load("T0", &error), nullptr);
+    EXPECT_NE(error.find("T0.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("more than one template may expand to"), std::string::npos) << error;
+    EXPECT_EQ(ErrorCount(), errors + 1);
+    EXPECT_NE(lib().Load("T4", &error), nullptr) << "a few thousand objects are fine: " << error;
     fs::remove_all(root);
 }
 

@@ -101,20 +101,22 @@ TEST_F(GameFlow, FreshInstallSeedsProgressAndShowsTheMenu) {
     EXPECT_EQ(gm().GetGameState(), GameManager::STATE_READY);
 }
 
-TEST_F(GameFlow, LaunchRepairsRoom35OnlyWhileRoom34IsLockedAndKeepsABalance) {
+// The launch stores room 35 locked while room 34 is, but never locks a room the player has open.
+TEST_F(GameFlow, LaunchNeverLocksAnOpenRoom35AndKeepsABalance) {
     struct Case {
         bool room34Open;
+        int stored35;  // -1: missing
         int expected35;
     };
-    for (Case c : {Case{false, 0}, Case{true, 1}}) {
-        SCOPED_TRACE(c.room34Open);
+    for (Case c : {Case{false, 1, 1}, Case{true, 1, 1}, Case{false, -1, 0}}) {
+        SCOPED_TRACE(std::to_string(c.room34Open) + " " + std::to_string(c.stored35));
         TearDown();
         SetUp();
         if (c.room34Open) Prefs::SetInt("Room034State", 1);
-        Prefs::SetInt("Room035State", 1);
+        if (c.stored35 >= 0) Prefs::SetInt("Room035State", c.stored35);
         Prefs::SetInt("PlayerCoinsBalance", 0);
         Launch();
-        EXPECT_EQ(Prefs::GetInt("Room035State"), c.expected35);
+        EXPECT_EQ(Prefs::GetInt("Room035State", -1), c.expected35);
         EXPECT_EQ(Prefs::GetInt("PlayerCoinsBalance"), 0);
     }
 }

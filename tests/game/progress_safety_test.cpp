@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/settings/prefs.h"
 #include "engine/time/time.h"
 #include "game/core/GameManager.h"
@@ -70,6 +72,16 @@ TEST_F(ProgressSafety, ASecondGameOnTheSameFolderSaysSoOnScreenAndWritesNothing)
     ASSERT_NE(Notice(), nullptr);
     EXPECT_TRUE(Notice()->activeInHierarchy());
     EXPECT_NE(NoticeText().find("already open"), std::string::npos) << NoticeText();
+    // It is read on its own, clear of the menu's title.
+    auto span = [](GameObject* o) {
+        float half = o->GetComponent<SpriteRenderer>()->size.y * o->transform().lossyScale().y / 2;
+        return std::pair{o->transform().position().y - half, o->transform().position().y + half};
+    };
+    GameObject* banner = GameManager::Instance->menuRoom->Find("Title/Banner");
+    ASSERT_NE(banner, nullptr);
+    auto [noticeLow, noticeHigh] = span(Notice());
+    auto [titleLow, titleHigh] = span(banner);
+    EXPECT_TRUE(noticeHigh < titleLow || noticeLow > titleHigh) << noticeLow << ".." << noticeHigh << " meets the title's " << titleLow << ".." << titleHigh;
     EXPECT_EQ(Prefs::GetInt(progress::LAST_OPENED_ROOM), 2) << "it plays on the stored progress";
     Run(6);
     EXPECT_FALSE(Notice()->activeInHierarchy()) << "the notice goes after a few seconds";
@@ -127,6 +139,45 @@ TEST_F(ProgressSafety, ImpossibleStoredValuesAreRepairedAtLaunchWithOneLogLine) 
         EXPECT_EQ(warnings.size(), c.stored == c.repaired || c.stored == -1 ? 0u : 1u);
         EXPECT_EQ(ErrorCount(), errors);
     }
+}
+
+// A room reached below 1 says nothing: the rooms unlocked say how far the player got.
+TEST_F(ProgressSafety, ALastRoomBelowOneIsRepairedToTheHighestUnlockedRoom) {
+    for (int stored : {0, -5, INT_MIN}) {
+        SCOPED_TRACE(stored);
+        engine_.reset();
+        Prefs::Open("");
+        fs::remove_all(dir_);
+        {
+            Settings seed(dir_.string());
+            for (int room = 1; room <= 40; ++room) seed.SetInt(progress::RoomStateKey(room), 1);
+            seed.SetInt(progress::LAST_OPENED_ROOM, stored);
+            ASSERT_TRUE(seed.Save());
+        }
+        SetLogSink([](LogLevel, const std::string&) {});
+        Launch();
+        SetLogSink(nullptr);
+        EXPECT_EQ(Prefs::GetInt(progress::LAST_OPENED_ROOM), 40);
+        EXPECT_EQ(Prefs::GetInt(progress::RoomStateKey(35)), 1);
+    }
+}
+
+// What a save keeps when the file on disk holds another value than this session set.
+TEST(ProgressMerge, ProgressKeysNeverGoBackBySave) {
+    struct Case {
+        std::string key;
+        int onDisk, mine, saved;
+    };
+    const Case cases[] = {
+        {progress::LAST_OPENED_ROOM, 40, 23, 40}, {progress::LAST_OPENED_ROOM, 23, 40, 40},
+        {progress::LAST_OPENED_ROOM, 900, 24, 24},  // out of range on disk: no progress to keep
+        {progress::RoomStateKey(35), 1, 0, 1},    {progress::RoomStateKey(35), 0, 1, 1},
+        {progress::RoomHelpKey(7), 1, 0, 1},      {progress::RoomTipKey(7), 1, 0, 1},
+        {progress::PROMO, 2, 1, 2},               {progress::COINS, 60, 40, 40},  // coins are not progress
+        {"Room35State", 1, 0, 0},                 {progress::CONSENT, 1, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(progress::MergeSaved(c.key, c.onDisk, c.mine), c.saved) << c.key << " " << c.onDisk << " " << c.mine;
 }
 
 }  // namespace

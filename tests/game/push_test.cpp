@@ -2,7 +2,14 @@
 // that are refused, the hidden copy gesture and the overlay's place on the screen.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +99,42 @@ TEST_F(PushTest, TagsAndThePlayerIdSurviveARestart) {
     Restart();
     EXPECT_EQ(PushService::Get().PlayerId(), id);
     EXPECT_EQ(Tags(), std::vector<std::string>{"level10=1"});
+}
+
+// What stands at push.json or its temporary name neither hangs the start, nor is written through, nor
+// costs the player id on a full disk.
+TEST_F(PushTest, HostileFilesAtTheStoreNeitherHangNorLoseTheIdNorWriteThroughALink) {
+    std::string id = PushService::Get().PlayerId();
+    std::ofstream(dir_ / "victim") << "precious";
+    fs::create_symlink(dir_ / "victim", dir_ / "push.json.tmp");
+    alarm(10);  // a FIFO opened without care waits for ever
+    PushService::Get().Open(R"({"AddTag": "a"})");
+    std::ifstream victim(dir_ / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious");
+
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit tiny = was;
+    tiny.rlim_cur = 8;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    PushService::Get().Open(R"({"AddTag": "b"})");
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, SIG_DFL);
+    std::ofstream(dir_ / "push.json.tmp-AbC123") << "a write cut short";
+    PushService::Get().Reset();
+    Restart();
+    EXPECT_EQ(PushService::Get().PlayerId(), id) << "a full disk left push.json whole";
+    EXPECT_FALSE(fs::exists(dir_ / "push.json.tmp-AbC123")) << "what a write cut short left is cleared";
+    EXPECT_EQ(Tags(), std::vector<std::string>{"a=1"});
+
+    fs::remove(dir_ / "push.json");
+    ASSERT_EQ(mkfifo((dir_ / "push.json").c_str(), 0644), 0);
+    PushService::Get().Reset();
+    Restart();
+    alarm(0);
+    EXPECT_EQ(PushService::Get().PlayerId().size(), 36u) << "a new id, stored in a real file";
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "push.json"));
 }
 
 TEST_F(PushTest, ANotificationOpenedBeforeTheGameStartsWaitsForIt) {

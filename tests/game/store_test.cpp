@@ -59,6 +59,22 @@ TEST(ProbeTest, AnAnswerIsReachableARefusalOrSilenceIsNot) {
     EXPECT_EQ(HttpGet::InFlight(), 0);
 }
 
+// A probe still waiting on a silent site when the game ends is stopped and joined at once, not left
+// running past the exit handlers (nor waited for until its time-out).
+TEST(ProbeTest, AProbeInFlightAtTheEndIsStoppedAndJoined) {
+    LoopbackSite site;
+    site.Start(LoopbackSite::Mode::Silent);
+    auto r = HttpGet::Start({.host = "127.0.0.1", .port = site.port(), .path = "/", .timeoutSeconds = 20});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // connected, waiting for an answer
+    EXPECT_EQ(HttpGet::InFlight(), 1);
+    auto started = std::chrono::steady_clock::now();
+    HttpGet::StopAll();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(HttpGet::InFlight(), 0);
+    EXPECT_TRUE(r->done());
+    EXPECT_FALSE(r->ok());
+}
+
 // A network whose one video the test ends: finished, or closed before its end.
 class ScriptedNetwork : public AdNetwork {
 public:
