@@ -627,8 +627,8 @@ void SdlCanvas::DrawSprite(const SpriteDraw& s) {
 
     SDL_FRect dst{s.x - s.w * 0.5f, s.y - s.h * 0.5f, s.w, s.h};
     int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (s.bleed && s.angle == 0) DrawBleed(tex, dst, flip, s.color);
     DrawTexture(tex, dst, s.angle, flip, s.color);
+    if (s.bleed && s.angle == 0) DrawBleed(tex, dst, flip, s.color);
 }
 
 void SdlCanvas::DrawBleed(SDL_Texture* tex, const SDL_FRect& dst, int flip, const Rgba& color) {
@@ -645,8 +645,8 @@ void SdlCanvas::DrawBleed(SDL_Texture* tex, const SDL_FRect& dst, int flip, cons
     float ax0 = static_cast<float>(area.x), ay0 = static_cast<float>(area.y);
     float ax1 = ax0 + static_cast<float>(area.w), ay1 = ay0 + static_cast<float>(area.h);
     // Two texels in from each edge: the outermost one may be only partly covered by the drawing, and a
-    // smoothing renderer blends a stretched texel with its neighbours. The picture's rim is drawn over
-    // bands of the colour just inside it.
+    // smoothing renderer blends a stretched texel with its neighbours. The bands go over the picture's
+    // rim, so its soft edge leaves no seam.
     int inX = tw > 8 ? 2 : 0, inY = th > 8 ? 2 : 0;
     bool fx = flip & SDL_FLIP_HORIZONTAL, fy = flip & SDL_FLIP_VERTICAL;
     int left = fx ? tw - 1 - inX : inX, right = fx ? inX : tw - 1 - inX;
@@ -665,7 +665,7 @@ void SdlCanvas::DrawBleed(SDL_Texture* tex, const SDL_FRect& dst, int flip, cons
     SDL_SetTextureAlphaMod(tex, ToByte(color.a));
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
-            if (r == 1 && c == 1) continue;  // the picture itself
+            if (r == 1 && c == 1) continue;  // the picture inside its rim
             // The renderer's clip trims the bands; the middle ones are never cut here, so their texels
             // stay in line with the picture's.
             SDL_FRect to{cols[c].a, rows[r].a, cols[c].b - cols[c].a, rows[r].b - rows[r].a};

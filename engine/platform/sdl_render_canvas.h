@@ -151,7 +151,8 @@ private:
     void BucketFor(float w, float h, int* bw, int* bh) const;
     void DrawSprite(const SpriteDraw& s);
     void DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color);
-    // The texture's edge rows and columns stretched from `dst` out to the clip (or the whole target).
+    // The texture's edge rows and columns stretched from `dst` out to the clip (or the whole target),
+    // over the texture's own rim (drawn after it).
     void DrawBleed(SDL_Texture* tex, const SDL_FRect& dst, int flip, const Rgba& color);
     SDL_Texture* Upload(SDL_Surface* surface, size_t* bytes);
     bool WorkLeft() const;
