@@ -717,6 +717,52 @@ void SdlCanvas::DrawSprite(const SpriteDraw& s) {
     SDL_FRect dst{s.x - s.w * 0.5f, s.y - s.h * 0.5f, s.w, s.h};
     int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
     DrawTexture(tex, dst, s.angle, flip, s.color);
+    if (s.bleed && s.angle == 0) DrawBleed(tex, dst, flip, s.color);
+}
+
+void SdlCanvas::DrawBleed(SDL_Texture* tex, const SDL_FRect& dst, int flip, const Rgba& color) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw < 1 || th < 1) return;
+    SDL_Rect area;
+    SDL_RenderGetViewport(renderer_, &area);
+    area.x = area.y = 0;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer_, &clip);
+        SDL_IntersectRect(&area, &clip, &area);
+    }
+    float ax0 = static_cast<float>(area.x), ay0 = static_cast<float>(area.y);
+    float ax1 = ax0 + static_cast<float>(area.w), ay1 = ay0 + static_cast<float>(area.h);
+    // Two texels in from each edge: the outermost one may be only partly covered by the drawing, and a
+    // smoothing renderer blends a stretched texel with its neighbours. The bands go over the picture's
+    // rim, so its soft edge leaves no seam.
+    int inX = tw > 8 ? 2 : 0, inY = th > 8 ? 2 : 0;
+    bool fx = flip & SDL_FLIP_HORIZONTAL, fy = flip & SDL_FLIP_VERTICAL;
+    int left = fx ? tw - 1 - inX : inX, right = fx ? inX : tw - 1 - inX;
+    int top = fy ? th - 1 - inY : inY, bottom = fy ? inY : th - 1 - inY;
+    float ix = dst.w / static_cast<float>(tw) * static_cast<float>(inX), iy = dst.h / static_cast<float>(th) * static_cast<float>(inY);
+    float x0 = dst.x + ix, x1 = dst.x + dst.w - ix, y0 = dst.y + iy, y1 = dst.y + dst.h - iy;
+    // Columns (from, to, source x, source width) and rows of the 3 x 3 grid around the inner picture.
+    // The outer bands are whole pixels (a renderer may round a float rectangle's edges each its own
+    // way) and overlap the middle ones, so no seam shows between them.
+    const struct Band {
+        float a, b;
+        int src, len;
+    } cols[3] = {{ax0, std::ceil(x0) + 1, left, 1}, {x0, x1, inX, tw - 2 * inX}, {std::floor(x1) - 1, ax1, right, 1}},
+      rows[3] = {{ay0, std::ceil(y0) + 1, top, 1}, {y0, y1, inY, th - 2 * inY}, {std::floor(y1) - 1, ay1, bottom, 1}};
+    SDL_SetTextureColorMod(tex, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+    SDL_SetTextureAlphaMod(tex, ToByte(color.a));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            if (r == 1 && c == 1) continue;  // the picture inside its rim
+            // The renderer's clip trims the bands; the middle ones are never cut here, so their texels
+            // stay in line with the picture's.
+            SDL_FRect to{cols[c].a, rows[r].a, cols[c].b - cols[c].a, rows[r].b - rows[r].a};
+            if (to.w <= 0 || to.h <= 0) continue;
+            SDL_Rect from{cols[c].src, rows[r].src, cols[c].len, rows[r].len};
+            // The middle bands keep the picture's own flip along their length.
+            SDL_RenderCopyExF(renderer_, tex, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
 }
 
 void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color) {

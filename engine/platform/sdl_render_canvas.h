@@ -162,6 +162,9 @@ private:
     // scale whole into a scratch surface first). False when none of it shows.
     bool CropToVisible(SDL_Texture* tex, SDL_FRect& dst, int flip, SDL_Rect& src) const;
     void CopyVisible(SDL_Texture* tex, const SDL_FRect& dst, int flip);
+    // The texture's edge rows and columns stretched from `dst` out to the clip (or the whole target),
+    // over the texture's own rim (drawn after it).
+    void DrawBleed(SDL_Texture* tex, const SDL_FRect& dst, int flip, const Rgba& color);
     SDL_Texture* Upload(SDL_Surface* surface, size_t* bytes);
     bool WorkLeft() const;
     bool StartUpload();

@@ -26,6 +26,7 @@ struct SpriteDraw {
     float w = 0, h = 0;     // size before rotation, pixels
     float angle = 0;        // degrees, clockwise on screen
     bool flipX = false, flipY = false;
+    bool bleed = false;     // edge rows and columns stretched out to the clip or the screen (unturned only)
     Rgba color;
     int naturalW = 0, naturalH = 0;  // size the sprite has when its room is in front; picks the raster
     Clip clip;

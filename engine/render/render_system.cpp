@@ -57,6 +57,7 @@ void PlaceSprite(const GameObject* o, const SpriteRenderer* s, const Camera& cam
     d.angle = -o->transform().eulerAngles().z;  // screen y points down
     d.flipX = s->flipX != (scale.x < 0);
     d.flipY = s->flipY != (scale.y < 0);
+    d.bleed = s->bleed;
     float base = H / cam.viewHeight();
     Vec2 natural = s->rasterSize.x > 0 ? s->rasterSize : Vec2{s->size.x * std::fabs(scale.x), s->size.y * std::fabs(scale.y)};
     d.naturalW = static_cast<int>(natural.x * base);

@@ -15,6 +15,9 @@ public:
     int sortingOrder = 0;
     Vec2 size{1, 1};                  // world units at scale 1
     bool flipX = false, flipY = false;
+    // The picture's edge rows and columns stretch on out to its clip (or the screen): a room's wall,
+    // so a room seen small through a doorway, or growing through the zoom, leaves nothing black.
+    bool bleed = false;
     std::vector<std::string> collection;  // sprite names by id, for SetSpriteId
     std::vector<std::string> preload;     // sprites it may switch to, rasterised with its own
     std::string folder;               // the template's own sprite folder, searched before the shared set

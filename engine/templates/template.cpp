@@ -550,6 +550,7 @@ private:
             if (!Read(s, "alpha", proto.color.a, index, error)) return false;
             if (!Read(s, "order", proto.sortingOrder, index, error) || !Read(s, "size", proto.size, index, error) ||
                 !Read(s, "flipX", proto.flipX, index, error) || !Read(s, "flipY", proto.flipY, index, error) ||
+                !Read(s, "bleed", proto.bleed, index, error) ||
                 !Read(s, "collection", proto.collection, index, error))
                 return false;
             if (!Read(s, "preload", proto.preload, index, error)) return false;
@@ -567,6 +568,7 @@ private:
                 r->size = proto.size;
                 r->flipX = proto.flipX;
                 r->flipY = proto.flipY;
+                r->bleed = proto.bleed;
                 r->collection = proto.collection;
                 r->preload = proto.preload;
                 r->folder = proto.folder;

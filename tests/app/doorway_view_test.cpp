@@ -1,8 +1,9 @@
 // What a player sees of the next room, in pixels, over the whole fresh-install flow: every open
-// doorway at rest, and every zoom at 0.3, 0.6 and 0.9 s. Frames are drawn on a magenta ground, so a
-// pixel left magenta is one nothing was drawn on (black in the game). At rest the frame is drawn once
-// more with the next room hidden: a pixel of the opening that differs between the two shows the next
-// room. LUMI_DOORWAY_PNG=DIR keeps the frames measured.
+// doorway at rest, and every zoom at 0.3, 0.6 and 0.9 s. Each frame is drawn on a magenta and on a
+// green ground: how far a pixel moves between the two is how much of the ground (black in the game)
+// shows through it, so a picture faded nearly out counts as nearly black. At rest the frame is drawn
+// once more with the next room hidden: a pixel of the opening that differs shows the next room.
+// LUMI_DOORWAY_PNG=DIR keeps the frames measured.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,8 +39,8 @@ constexpr uint32_t MAGENTA = 0xFF00FFFF;
 struct Figures {
     float restNext = -1;   // share of the opening that shows the next room, door open at rest
     float restBlack = -1;  // share of the opening where nothing is drawn, at rest
-    float zoomOpening[3] = {-1, -1, -1};  // share of the opening's part of the screen left black
-    float zoomScreen[3] = {-1, -1, -1};   // share of the screen left black
+    float zoomOpening[3] = {-1, -1, -1};  // share of the opening of the room being left that is black
+    float zoomScreen[3] = {-1, -1, -1};   // share of the whole screen left black
 };
 
 // The opening of a room's door on screen, in pixel rows from the top, clipped to the screen.
@@ -64,26 +65,20 @@ PixelRect SpriteOnScreen(Engine& engine, GameObject* o, float inset) {
     return {clampX(x0 + inset), clampY(y0 + inset), clampX(x1 - inset), clampY(y1 - inset)};
 }
 
-PixelRect Intersect(PixelRect a, PixelRect b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
-// The opening of a room's door (its door's rectangle, a few pixels in: the frame's outline antialiases
-// onto its border), and of it what the next room's own picture spans: the room art is the size of the
-// screen, so the small room far behind leaves the top of the doorway to the dark beyond it.
+// The opening of a room's door: its door's rectangle, a few pixels in (the frame's outline antialiases
+// onto its border). All of it is measured, though the room far behind is smaller than the doorway:
+// its wall's edges carry on out to the doorway's edges.
 PixelRect OpeningOnScreen(Engine& engine, GameObject* room) {
     auto* rc = room ? room->GetComponent<RoomController>() : nullptr;
     return SpriteOnScreen(engine, rc && rc->doorControl ? rc->doorControl->gameObject() : nullptr, 2);
 }
-PixelRect RoomOnScreen(Engine& engine, GameObject* room) {
-    return SpriteOnScreen(engine, room ? room->Find("Room") : nullptr, 1);
-}
+constexpr PixelRect kScreen{0, 0, W, H};
 
-std::vector<uint32_t> DrawOnMagenta(Engine& engine) {
+std::vector<uint32_t> DrawOnMagenta(Engine& engine, Rgba ground = {1, 0, 1, 1}) {
     engine.render()->FinishSprites();
     engine.Draw();
     DrawList list = engine.lastDrawList();
-    list.clear = {1, 0, 1, 1};
+    list.clear = ground;
     engine.render()->Present(list);
     std::vector<uint32_t> px(static_cast<size_t>(W) * H);
     for (int y = 0; y < H; ++y)
@@ -99,6 +94,30 @@ float BlackShare(const std::vector<uint32_t>& px, PixelRect r) {
     return static_cast<float>(black) / static_cast<float>(r.Area());
 }
 
+// A frame drawn on magenta and again on green.
+struct TwoGrounds {
+    std::vector<uint32_t> magenta, green;
+};
+TwoGrounds DrawOnTwoGrounds(Engine& engine) {
+    std::vector<uint32_t> magenta = DrawOnMagenta(engine);
+    return {std::move(magenta), DrawOnMagenta(engine, {0, 1, 0, 1})};
+}
+
+// The share of the rectangle the ground shows through: per pixel, red falls and green rises from the
+// magenta frame to the green one by as much as the ground shows.
+float GroundShare(const TwoGrounds& f, PixelRect r) {
+    if (r.Area() <= 0) return 1;
+    double ground = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            size_t i = static_cast<size_t>(y) * W + x;
+            int red = static_cast<int>(f.magenta[i] >> 24) - static_cast<int>(f.green[i] >> 24);
+            int green = static_cast<int>((f.green[i] >> 16) & 0xFF) - static_cast<int>((f.magenta[i] >> 16) & 0xFF);
+            ground += std::clamp((red + green) / 510.0, 0.0, 1.0);
+        }
+    return static_cast<float>(ground / static_cast<double>(r.Area()));
+}
+
 class DoorwayWatch {
 public:
     explicit DoorwayWatch(Engine& e) : engine_(e) {}
@@ -110,19 +129,17 @@ public:
         bool busy = gm->GetGameState() == GameManager::STATE_BUSY;
         if (busy && !wasBusy_ && gm->backRoom && gm->activeRoom && gm->backRoom != gm->activeRoom) {
             leaving_ = gm->activeRoom;
-            arriving_ = gm->backRoom;
             zoomFrame_ = 0;
             leavingId_ = gm->isMenuRoomActive() && gm->activeRoom == gm->menuRoom ? 0 : gm->GetActiveRoomId();
         } else if (busy && leaving_) {
             ++zoomFrame_;
             for (int i = 0; i < 3; ++i)
                 if (zoomFrame_ == 18 * (i + 1)) {
-                    std::vector<uint32_t> px = DrawOnMagenta(engine_);
+                    TwoGrounds px = DrawOnTwoGrounds(engine_);
                     if (const char* dir = getenv("LUMI_DOORWAY_PNG"))
                         engine_.render()->SavePng(std::string(dir) + "/zoom" + std::to_string(leavingId_) + "_" + std::to_string(i) + ".png");
-                    PixelRect next = RoomOnScreen(engine_, arriving_.Get());
-                    figures[leavingId_].zoomOpening[i] = BlackShare(px, Intersect(next, OpeningOnScreen(engine_, leaving_.Get())));
-                    figures[leavingId_].zoomScreen[i] = BlackShare(px, next);
+                    figures[leavingId_].zoomOpening[i] = GroundShare(px, OpeningOnScreen(engine_, leaving_.Get()));
+                    figures[leavingId_].zoomScreen[i] = GroundShare(px, kScreen);
                 }
         }
         if (!busy) leaving_ = nullptr;
@@ -139,8 +156,9 @@ private:
         if (!back || back == gm->activeRoom.Get()) return;
         auto* group = back->GetComponent<CanvasGroup>();
         if (!group) return;
-        PixelRect opening = Intersect(OpeningOnScreen(engine_, gm->activeRoom.Get()), RoomOnScreen(engine_, back));
-        std::vector<uint32_t> shown = DrawOnMagenta(engine_);
+        PixelRect opening = OpeningOnScreen(engine_, gm->activeRoom.Get());
+        TwoGrounds shownOnTwo = DrawOnTwoGrounds(engine_);
+        const std::vector<uint32_t>& shown = shownOnTwo.magenta;
         if (const char* dir = getenv("LUMI_DOORWAY_PNG")) engine_.render()->SavePng(std::string(dir) + "/rest" + std::to_string(gm->GetActiveRoomId()) + ".png");
         float alpha = group->alpha;
         group->alpha = 0;
@@ -154,13 +172,13 @@ private:
             }
         Figures& f = figures[gm->GetActiveRoomId()];
         f.restNext = opening.Area() > 0 ? static_cast<float>(next) / static_cast<float>(opening.Area()) : 0;
-        f.restBlack = BlackShare(shown, opening);
+        f.restBlack = GroundShare(shownOnTwo, opening);
         engine_.Draw();  // the game's own picture again
     }
 
     Engine& engine_;
     bool wasBusy_ = false;
-    Ref<GameObject> leaving_, arriving_;
+    Ref<GameObject> leaving_;
     int leavingId_ = 0, zoomFrame_ = 0, openFrames_ = 0;
 };
 
@@ -189,15 +207,14 @@ const std::map<int, const char*> kDoorwayStillBlocked = {
     {65, "the way on is the hatch the ladder reaches: the door stays drawn shut"},
     {72, "the tilted shelf and its ball in front of the doorway"},
     {74, "the way on is the manhole: the door stays drawn shut"},
-    {95, "the machine in front of the doorway"},
 };
 
 }  // namespace
 
 // At rest at least 80% of an open doorway shows the next room (the arrow and the frame's outline take
-// the rest) and at most 3% of it is black (a next door with rounded corners); through the zoom at
-// most 3% of the next room's part of the opening, and of the screen, is black. Room 066 walks on by
-// itself, so it has no picture at rest.
+// the rest) and at most 2% of it is black (a next door with rounded corners, with no room behind it);
+// through the zoom at most 2% of the opening of the room being left, and of the whole screen, is
+// black. Room 066 walks on by itself, so it has no picture at rest.
 TEST(DoorwayView, EveryOpenDoorwayAndEveryZoomShowsTheNextRoom) {
     fs::path data = fs::temp_directory_path() / ("lumi_doorway_view_" + std::to_string(::getpid()));
     fs::remove_all(data);
@@ -243,9 +260,10 @@ TEST(DoorwayView, EveryOpenDoorwayAndEveryZoomShowsTheNextRoom) {
         if (room > 0 && blocked != (kDoorwayStillBlocked.count(room) > 0))
             why += blocked ? " the next room shows in " + Pct(f.restNext) + "% of the opening;"
                            : " the next room shows: take it off the list of blocked doorways;";
-        if (f.restBlack > 0.03f) why += " " + Pct(f.restBlack) + "% of the opening is black at rest;";
+        const float mostBlack = 0.02f;
+        if (f.restBlack > mostBlack) why += " " + Pct(f.restBlack) + "% of the opening is black at rest;";
         for (int i = 0; i < 3; ++i)
-            if (f.zoomOpening[i] < 0 || f.zoomOpening[i] > 0.03f || f.zoomScreen[i] > 0.03f)
+            if (f.zoomOpening[i] < 0 || f.zoomOpening[i] > mostBlack || f.zoomScreen[i] > mostBlack)
                 why += " at " + std::to_string(3 * (i + 1)).insert(0, "0.") + " s " + Pct(f.zoomOpening[i]) + "% of the opening, " +
                        Pct(f.zoomScreen[i]) + "% of the screen black;";
         if (!why.empty()) faults += "room " + std::to_string(room) + ":" + why + "\n";

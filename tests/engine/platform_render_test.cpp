@@ -228,6 +228,54 @@ TEST_F(OffscreenRender, SpriteFlipsTurnsClockwiseAndTints) {
     }
 }
 
+// A bleeding sprite carries its edge rows and columns on out to its clip (or the whole frame): each
+// side the colour along that edge, each corner the corner's own colour; its flip goes along.
+TEST_F(OffscreenRender, ABleedingSpriteCarriesItsEdgesOutToItsClip) {
+    struct Case {
+        const char* name;
+        bool flipX;
+        int pixelScale;
+        Clip clip;
+    };
+    const Case cases[] = {
+        {"clipped", false, 1, {true, 10, 40, 70, 80}},
+        {"flipped", true, 1, {true, 10, 40, 70, 80}},
+        {"to the frame", false, 1, {}},
+        {"to the frame at twice the pixels", false, 2, {}},
+    };
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255}, black{0, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = CreateOffscreenBackend(W, H, c.pixelScale);
+        ASSERT_NE(b, nullptr);
+        SpriteDraw s = Sprite(quads, 45, 80, 20);  // 35..55 by 70..90
+        s.bleed = true;
+        s.flipX = c.flipX;
+        s.clip = c.clip;
+        DrawList list;
+        list.clear = BLACK;
+        list.commands = {s};
+        b->Present(list);
+        b->FinishSprites();
+        b->Present(list);
+        Rgb left = c.flipX ? green : red, right = c.flipX ? red : green;
+        Rgb lowLeft = c.flipX ? white : blue, lowRight = c.flipX ? blue : white;
+        struct Probe {
+            int x, y;
+            Rgb want;
+        };
+        std::vector<Probe> probes = {{38, 50, left}, {52, 50, right}, {38, 110, lowLeft}, {52, 110, lowRight},  // above, below
+                                     {20, 75, left}, {20, 85, lowLeft}, {70, 75, right}, {70, 85, lowRight},    // beside
+                                     {12, 42, left}, {78, 42, right}, {12, 118, lowLeft}, {78, 118, lowRight},  // corners
+                                     {45, 80, c.flipX ? blue : white}};
+        if (c.clip.on)
+            probes.insert(probes.end(), {{5, 80, black}, {45, 30, black}, {45, 130, black}, {85, 150, black}});
+        else
+            probes.insert(probes.end(), {{0, 0, left}, {W - 1, 0, right}, {0, H - 1, lowLeft}, {W - 1, H - 1, lowRight}});
+        for (const Probe& p : probes) EXPECT_TRUE(Near(b->ReadPixel(p.x, p.y), p.want)) << p.x << "," << p.y;
+    }
+}
+
 // Triangles and a turned copy give the same picture, up to pixels along the edges.
 TEST_F(OffscreenRender, TurnedSpritesAsTrianglesMatchTurnedCopies) {
     backend->Prefetch(quads, 64, 64);
