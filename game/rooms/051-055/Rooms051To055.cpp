@@ -49,7 +49,6 @@ void Door051OpenCarDoor::Describe(TypeInfo<Door051OpenCarDoor>& t) {
 }
 
 void Door051OpenCarDoor::OpenCarDoor() {
-    if (!enabled()) return;
     Tutorial(2);
     Play(&GameManager::sndTouch);
     ShowRenderer(gameObject(), true);
@@ -61,7 +60,6 @@ void Door051OpenCarDoor::OpenCarDoor() {
 void Door051Screw::Describe(TypeInfo<Door051Screw>& t) { t.Method("OnUp", &Door051Screw::OnUp); }
 
 void Door051Screw::OnUp() {
-    if (!enabled()) return;
     SetSprite(gameObject(), "screw_iinventory");
     SetEnabled(false);
 }
@@ -127,7 +125,7 @@ void Door051Controller::Reset() {
     // A reset over a turn still running would leave that arrow between two marks: the arrows' colliders
     // are off while any of them moves, and the reset waits for them.
     auto* idle = redArrow ? redArrow->GetComponent<Collider2D>() : nullptr;
-    if (!enabled() || (idle && !idle->enabled())) return;
+    if (idle && !idle->enabled()) return;
     Tutorial(0);
     for (const Ref<GameObject>& a : {redArrow, yellowArrow, blueArrow}) EnableCollider(a.Get(), false);
     tween::LocalRotate(redArrow.Get(), {0, 0, 0}, 0.5f);
@@ -255,7 +253,7 @@ void Door052Lock::Describe(TypeInfo<Door052Lock>& t) {
 void Door052Lock::OpenDoorway() { gameObject()->SetActive(false); }
 
 void Door052Lock::HitLock() {
-    if (!enabled() || !UsingSelectedItem("Hack")) return;
+    if (!UsingSelectedItem("Hack")) return;
     ConsumeSelectedItem();
     EnableCollider(gameObject(), false);
     Tutorial(0);
@@ -329,7 +327,7 @@ void Door053Power::Describe(TypeInfo<Door053Power>& t) {
 }
 
 void Door053Power::AddedFuel() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     if (UsingSelectedItem("Jerrycan")) {
         ConsumeSelectedItem();
         Tutorial(5);
@@ -343,8 +341,7 @@ void Door053Power::AddedFuel() {
         Play(&GameManager::sndDz);
         return;
     }
-    // Started once: a second tap while it runs up would open the door twice.
-    SetEnabled(false);
+    // Started once: its collider goes, so no second tap starts it again while it runs up.
     EnableCollider(gameObject(), false);
     Tutorial(0);
     Play(&GameManager::sndGenerator);
@@ -366,7 +363,6 @@ void Door053BoxCover::Describe(TypeInfo<Door053BoxCover>& t) {
 }
 
 void Door053BoxCover::RemoveCover() {
-    if (!enabled()) return;
     Tutorial(0);
     Play(&GameManager::sndTouch);
     SetEnabled(false);
@@ -382,7 +378,7 @@ void Door053BoxCover::RemoveCover() {
 void Door053Pred::Describe(TypeInfo<Door053Pred>& t) { t.Inherit<RoomScript>().Method("AddedPred", &Door053Pred::AddedPred); }
 
 void Door053Pred::AddedPred() {
-    if (!enabled() || !UsingSelectedItem("PredItem")) return;
+    if (!UsingSelectedItem("PredItem")) return;
     ConsumeSelectedItem();
     Tutorial(0);
     Play(&GameManager::sndTouch2);
@@ -523,14 +519,14 @@ void Door055Jar::Describe(TypeInfo<Door055Jar>& t) {
 }
 
 void Door055Jar::OnDown() {
-    if (!enabled()) return;
     // Taken only with the knife in hand: a press with the knife that was let go elsewhere must not leave
-    // the jar takeable, closed, for a later tap without it.
-    if (auto* item = GetComponent<PickedItem>()) item->SetEnabled(UsingSelectedItem("Knife") != nullptr);
+    // the jar takeable, closed, for a later tap without it. Once it is off the shelf it stays an item.
+    auto* item = GetComponent<PickedItem>();
+    if (item && item->currentState == PickedItem::STATE_ON_SCENE) item->SetEnabled(UsingSelectedItem("Knife") != nullptr);
 }
 
 void Door055Jar::OpenJar() {
-    if (!enabled() || !UsingSelectedItem("Knife")) return;
+    if (!UsingSelectedItem("Knife")) return;
     ConsumeSelectedItem();
     SetSprite(gameObject(), "jar_open");
     Play(&GameManager::sndBeep);
@@ -542,7 +538,6 @@ void Door055Jar::OpenJar() {
 void Door055PlateItem::Describe(TypeInfo<Door055PlateItem>& t) { t.Method("OnUp", &Door055PlateItem::OnUp); }
 
 void Door055PlateItem::OnUp() {
-    if (!enabled()) return;
     SetSprite(gameObject(), "plate");
     SetEnabled(false);
 }

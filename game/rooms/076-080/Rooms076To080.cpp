@@ -113,7 +113,7 @@ void Door077Map::HideMap() {
 }
 
 void Door077Map::Console() {
-    if (!DoorClosed() || !enabled() || !UsingSelectedItem("MapItem")) return;
+    if (!DoorClosed() || !UsingSelectedItem("MapItem")) return;
     ConsumeSelectedItem();
     Play(&GameManager::sndBeep2);
     OpenThisDoor();
@@ -433,7 +433,6 @@ Ref<Door078Tutorial> Door078Cap::Guide() const {
 }
 
 void Door078Cap::ShowField() {
-    if (!enabled()) return;
     if (!isOpen) {
         isOpen = true;
         SetSprite(gameObject(), "cap");
@@ -474,7 +473,6 @@ void Door078Cap::OpenDoorway() {
 }
 
 void Door078Cap::OpenThisDoor() {
-    if (!enabled()) return;
     SolveRoom(controller.Get(), 78);
     SetEnabled(false);
 }
@@ -490,7 +488,6 @@ void Door079Wheel::Describe(TypeInfo<Door079Wheel>& t) {
 }
 
 void Door079Wheel::OnDown() {
-    if (!enabled()) return;
     isUsed = true;
     Play(&GameManager::sndTouch2);
 }
@@ -530,7 +527,6 @@ void Door079Wheel::Slide(GameObject* half, const HalfDef& def, bool& isEnd) {
 }
 
 void Door079Wheel::OpenThisDoor() {
-    if (!enabled()) return;
     EnableCollider(lever.Get(), false);
     EnableCollider(gameObject(), false);
     SolveRoom(controller.Get(), 79);
