@@ -19,8 +19,9 @@ namespace lumi {
 namespace {
 
 const std::set<std::string>& StoppedWhileOff() {
-    static const std::set<std::string> kept = {"Door011TakeHandlerItem.OnUp", "Door087PlenkaItem.OnRelease",
-                                               "Door088ToolItem.OnRelease", "Door090Hummer.OnRelease"};
+    static const std::set<std::string> kept = {"Door011TakeHandlerItem.OnUp", "Door075HummerItem.OnRelease",
+                                               "Door087PlenkaItem.OnRelease", "Door088ToolItem.OnRelease",
+                                               "Door090Hummer.OnRelease"};
     return kept;
 }
 

@@ -562,6 +562,7 @@ void Door075InstrumentController::OpenThisDoor() {
 void Door075HummerItem::Describe(TypeInfo<Door075HummerItem>& t) { t.Method("OnRelease", &Door075HummerItem::OnRelease); }
 
 void Door075HummerItem::OnRelease() {
+    if (TapStoppedWhileOff(*this)) return;
     SetSprite(gameObject(), "hammer_2");
     SetEnabled(false);
 }
