@@ -426,8 +426,13 @@ void Door054Computer::Start() {
 }
 
 void Door054Computer::AddedDisk() {
-    if (!UsingSelectedItem("Disk")) return;
-    ConsumeSelectedItem();
+    if (!diskIn) {
+        if (!UsingSelectedItem("Disk")) return;
+        ConsumeSelectedItem();
+        diskIn = true;
+    } else if (!DoorClosed()) {
+        return;
+    }
     Tutorial(0);
     Play(&GameManager::sndPushToInventory);
     EnableCollider(gameObject(), false);
@@ -439,6 +444,25 @@ void Door054Computer::AddedDisk() {
         if (!self) return;
         EnableCollider(self->openButton.Get(), true);
         self->Tutorial(5);
+    });
+}
+
+bool Door054Computer::IsOverlayOpen() const {
+    auto* c = openButton ? openButton->GetComponent<Collider2D>() : nullptr;
+    return c && c->isActiveAndEnabled();
+}
+
+void Door054Computer::CloseOverlay() {
+    EnableCollider(openButton.Get(), false);
+    Play(&GameManager::sndPushToInventory);
+    Tutorial(4);
+    if (!monitors) return;
+    tween::Scale(monitors.Get(), startScale, 0.5f);
+    Ref<Door054Computer> self(this);
+    tween::LocalMove(monitors.Get(), startPosition, 0.5f).OnComplete([self] {
+        if (!self) return;
+        self->monitors->SetActive(false);
+        EnableCollider(self->gameObject(), true);
     });
 }
 

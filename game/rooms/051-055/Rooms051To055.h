@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/behaviours/FingerFollow.h"
+#include "game/core/RoomOverlay.h"
 #include "game/core/RoomScript.h"
 
 namespace lumi {
@@ -180,9 +181,13 @@ protected:
     void Complete() override;
 };
 
-class Door054Computer : public RoomScript, public DoorwayStep {
+class Door054Computer : public RoomScript, public DoorwayStep, public RoomOverlay {
 public:
     void OpenDoorway() override;
+    // Up and not yet pressed: the back key puts the screens away and a tap on the computer brings them
+    // back, the disk still in.
+    bool IsOverlayOpen() const override;
+    void CloseOverlay() override;
     Ref<GameObject> monitors;
     Ref<GameObject> monitor1;
     Ref<GameObject> openButton;  // on the close-up; it takes a tap once the close-up is up
@@ -198,6 +203,7 @@ public:
 private:
     Vec3 startScale{1, 1, 1};
     Vec3 startPosition;
+    bool diskIn = false;
 };
 
 // ---- Room 055: a plate for the dogs, the knife opens the jar, the jar's food on the plate ----

@@ -93,13 +93,29 @@ void Door077Map::ShowMap() {
     EnableCollider(gameObject(), false);
     Tutorial(0);
     if (!puzzle) return;
-    Ref<Door077PuzzleController> board = puzzleController;
-    tween::LocalMoveY(puzzle.Get(), -0.5f, 1).OnComplete([board] {
-        if (board) board->Check();
+    Ref<Door077Map> self(this);
+    tween::LocalMoveY(puzzle.Get(), -0.5f, 1).OnComplete([self] {
+        if (!self) return;
+        self->boardUp = true;
+        if (self->puzzleController) self->puzzleController->Check();
+    });
+}
+
+void Door077Map::CloseOverlay() {
+    if (!boardUp || !puzzle) return;
+    boardUp = false;
+    if (puzzleController) puzzleController->StopPointing();
+    Tutorial(1);
+    Ref<Door077Map> self(this);
+    tween::LocalMoveY(puzzle.Get(), PARKED_Y, 1).OnComplete([self] {
+        if (!self) return;
+        self->isUsed = false;
+        EnableCollider(self->gameObject(), true);
     });
 }
 
 void Door077Map::HideMap() {
+    boardUp = false;
     Ref<PickedItem> item(GetComponent<PickedItem>());
     if (item) item->SetEnabled(true);
     SetSprite(gameObject(), "map2");
@@ -155,13 +171,17 @@ void Door077PuzzleController::Check() {
         Point(static_cast<int>(k));
         return;
     }
+    StopPointing();
+    Tutorial(0);
+    if (mapController) mapController->HideMap();
+}
+
+void Door077PuzzleController::StopPointing() {
     if (touch) {
         TweenManager::Get().Kill(touch.Get());
         touch->SetActive(false);
     }
     if (controller && controller->tutorialAnimator) controller->tutorialAnimator->SetEnabled(true);
-    Tutorial(0);
-    if (mapController) mapController->HideMap();
 }
 
 void Door077PuzzleItem::Describe(TypeInfo<Door077PuzzleItem>& t) {
@@ -453,6 +473,19 @@ void Door078Cap::ShowField() {
         if (!guide) return;
         if (guide->touch) guide->touch->SetActive(true);
         guide->Tutorial();
+    });
+}
+
+void Door078Cap::CloseOverlay() {
+    if (!isShow || !field) return;
+    isShow = false;
+    Play(&GameManager::sndPushToInventory);
+    Ref<Door078Tutorial> guide = Guide();
+    if (guide && guide->touch) guide->touch->SetActive(false);
+    Tutorial(2);
+    Ref<Door078Cap> self(this);
+    tween::LocalMoveY(field.Get(), PARKED_Y, 1).OnComplete([self] {
+        if (self) EnableCollider(self->gameObject(), true);
     });
 }
 
