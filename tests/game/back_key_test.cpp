@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                              "drag Machine 0.8 0 0.2\nwait 0.5\ntap Water\nwait 0.3\nitem Water\ntap Men\ntap Glass\ntap Glass\n"
                              "wait 0.3\nitem Glass\ntap Men\ntap Map\nwait 0.6\n",
                              "opened"},
+                    OpenCase{"board51", 51, "tap CarDoor\ntap Screw\nwait 0.3\nitem Screw\ntap Wheel\nwait 1.1\ntap Field/RedArrow\nwait 0.6\n",
+                             "closed", "expect lpos Field.x ~= 6\nexpect items == []\ntap Wheel\nwait 1.1\nexpect lpos Field.x ~= 0\n"
+                             "expect rot Field/RedArrow.z ~= 45\n"},
                     OpenCase{"board54", 54, "drag Floor/Box 0.3 0\nwait 0.6\ntap Floor/Disk\nwait 0.3\nitem Disk\ntap Computer\nwait 1.1\n",
                              "closed", "expect active Monitors == false\nexpect items == []\ntap Computer\nwait 1.1\nexpect scale Monitors.x ~= 1\n"},
                     OpenCase{"board77", 77, "tap MapItem\nwait 1.2\ndrag-to Puzzle/Piece1 Puzzle/Slot1\n", "closed",

@@ -69,8 +69,14 @@ void Door051Whell::Describe(TypeInfo<Door051Whell>& t) {
 }
 
 void Door051Whell::ShowField() {
-    if (!UsingSelectedItem("Screw")) return;
-    ConsumeSelectedItem();
+    if (!screwIn) {
+        if (!UsingSelectedItem("Screw")) return;
+        ConsumeSelectedItem();
+        screwIn = true;
+        if (field) asideX = field->transform().localPosition().x;
+    } else if (!DoorClosed()) {
+        return;
+    }
     Tutorial(0);
     Play(&GameManager::sndPushToInventory);
     EnableCollider(gameObject(), false);
@@ -80,8 +86,27 @@ void Door051Whell::ShowField() {
     Ref<Door051Whell> self(this);
     tween::LocalMoveX(field.Get(), 0, 1).OnComplete([self] {
         if (!self) return;
-        self->Tutorial(5);
+        self->fieldIn = true;
+        self->Tutorial(self->guideAside);
         self->Play(&GameManager::sndClick);
+    });
+}
+
+bool Door051Whell::IsOverlayOpen() const {
+    // Once the arrows are set the panel leaves by itself and its script is off.
+    auto* arrows = field ? field->GetComponent<Door051Controller>() : nullptr;
+    return fieldIn && arrows && arrows->enabled();
+}
+
+void Door051Whell::CloseOverlay() {
+    fieldIn = false;
+    Animator* guide = controller ? controller->tutorialAnimator.Get() : nullptr;
+    if (guide && guide->GetInteger("State") != 0) guideAside = guide->GetInteger("State");
+    Tutorial(4);
+    Play(&GameManager::sndPushToInventory);
+    Ref<Door051Whell> self(this);
+    tween::LocalMoveX(field.Get(), asideX, 1).OnComplete([self] {
+        if (self) EnableCollider(self->gameObject(), true);
     });
 }
 

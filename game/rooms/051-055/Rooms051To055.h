@@ -26,11 +26,21 @@ public:
     static void Describe(TypeInfo<Door051Screw>& t);
 };
 
-class Door051Whell : public RoomScript {
+class Door051Whell : public RoomScript, public RoomOverlay {
 public:
     Ref<GameObject> field;
     void ShowField();
+    // The arrow panel in and not yet set: the back key sends it back aside, the arrows as they stand,
+    // and a tap on the wheel brings it in again, the nut still in place.
+    bool IsOverlayOpen() const override;
+    void CloseOverlay() override;
     static void Describe(TypeInfo<Door051Whell>& t);
+
+private:
+    bool screwIn = false;
+    bool fieldIn = false;
+    float asideX = 0;
+    int guideAside = 5;  // the guide's state as the panel went aside, shown again when it is back
 };
 
 class Door051Controller : public RoomScript {
