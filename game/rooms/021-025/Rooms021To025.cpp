@@ -134,7 +134,7 @@ void Door021Scrap::Describe(TypeInfo<Door021Scrap>& t) {
 }
 
 void Door021Scrap::OnUp() {
-    // The binding reaches a disabled component too: only the touch that takes the bar counts.
+    // A later release on the bar, in the inventory, finds the cabinet used: only the first counts.
     if (Door021Box* box = boxController.Get()) {
         box->isShowTutorial = true;
         box->ClickBox();

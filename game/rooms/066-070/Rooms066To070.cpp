@@ -50,7 +50,7 @@ void Door066Fuel::Describe(TypeInfo<Door066Fuel>& t) {
 }
 
 void Door066Fuel::ClickFuel() {
-    // The binding reaches the disabled script too: only once the can stands at the helicopter.
+    // Only once the can stands at the helicopter.
     if (transform().localPosition().x >= 0) return;
     SetSprite(gameObject(), "fuel2");
     Play(&GameManager::sndClick2);
