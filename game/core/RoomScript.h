@@ -8,6 +8,16 @@
 
 namespace lumi {
 
+// A tap reaches its handler also while the handler's component is disabled. The few handlers whose
+// rules run them once, ending with the component disabling itself, ask this first; no other handler
+// tests its own component's state. The taps it stops are counted for the check over every room.
+inline int tapsStoppedWhileOff = 0;
+inline bool TapStoppedWhileOff(const Component& c) {
+    if (c.enabled()) return false;
+    ++tapsStoppedWhileOff;
+    return true;
+}
+
 class RoomScript : public Component {
 public:
     Ref<RoomController> controller;

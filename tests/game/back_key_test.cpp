@@ -16,6 +16,8 @@ struct OpenCase {
     std::string open;  // commands that open it
     // Room 63's map close-up is the room's last step: closing it, by tap or back key, opens the door.
     const char* doorAfter = "closed";
+    // A puzzle board put away half done: commands that find it as it was left and bring it back.
+    std::string reopen = "";
 };
 
 bool SomethingOpen() {
@@ -36,6 +38,12 @@ TEST_P(BackKey, ClosesWhatIsOpenAndKeepsTheRoom) {
     ASSERT_TRUE(SomethingOpen()) << "nothing opened";
     Run("key back\nwait 1.2\nexpect room == " + n + "\nexpect door == " + c.doorAfter + "\n");
     EXPECT_FALSE(SomethingOpen());
+    if (!c.reopen.empty()) {
+        Run(c.reopen);
+        ASSERT_TRUE(SomethingOpen()) << "its opener did not bring it back";
+        Run("key back\nwait 1.2\nexpect room == " + n + "\n");
+        EXPECT_FALSE(SomethingOpen());
+    }
     Run("key back\nuntil room == menu 3\n");
 }
 
@@ -54,6 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
                              "drag Machine 0.8 0 0.2\nwait 0.5\ntap Water\nwait 0.3\nitem Water\ntap Men\ntap Glass\ntap Glass\n"
                              "wait 0.3\nitem Glass\ntap Men\ntap Map\nwait 0.6\n",
                              "opened"},
+                    OpenCase{"board51", 51, "tap CarDoor\ntap Screw\nwait 0.3\nitem Screw\ntap Wheel\nwait 1.1\ntap Field/RedArrow\nwait 0.6\n",
+                             "closed", "expect lpos Field.x ~= 6\nexpect items == []\ntap Wheel\nwait 1.1\nexpect lpos Field.x ~= 0\n"
+                             "expect rot Field/RedArrow.z ~= 45\n"},
+                    OpenCase{"board54", 54, "drag Floor/Box 0.3 0\nwait 0.6\ntap Floor/Disk\nwait 0.3\nitem Disk\ntap Computer\nwait 1.1\n",
+                             "closed", "expect active Monitors == false\nexpect items == []\ntap Computer\nwait 1.1\nexpect scale Monitors.x ~= 1\n"},
+                    OpenCase{"board77", 77, "tap MapItem\nwait 1.2\ndrag-to Puzzle/Piece1 Puzzle/Slot1\n", "closed",
+                             "expect lpos Puzzle.y ~= 10\nexpect guide == 1\ntap MapItem\nwait 1.2\nexpect lpos Puzzle.y ~= -0.5\n"
+                             "expect enabled Puzzle/Slot1.SpriteRenderer == true\nexpect active Puzzle/Piece1 == false\n"},
+                    OpenCase{"board78", 78, "tap Cap\ntap Cap\nwait 1.2\ntap Field/Pipe9\nwait 0.6\n", "closed",
+                             "expect lpos Field.y ~= 10\nexpect guide == 2\ntap Cap\nwait 1.2\nexpect lpos Field.y ~= 0\n"
+                             "expect rot Field/Pipe9.z ~= 270\n"},
                     OpenCase{"keypad15", 15, Keypad(15)}, OpenCase{"keypad28", 28, Keypad(28)},
                     OpenCase{"keypad59", 59, Keypad(59)}, OpenCase{"keypad76", 76, Keypad(76)},
                     OpenCase{"keypad81", 81, Keypad(81)}, OpenCase{"keypad85", 85, Keypad(85)},

@@ -33,8 +33,8 @@ void Door011TakeHandlerItem::Describe(TypeInfo<Door011TakeHandlerItem>& t) {
 }
 
 void Door011TakeHandlerItem::OnUp() {
-    // The binding reaches a disabled component too; once is enough.
-    if (!enabled()) return;
+    // Its rules run it once.
+    if (TapStoppedWhileOff(*this)) return;
     if (auto* s = GetComponent<SpriteRenderer>()) s->SetSprite("Handler");
     SetEnabled(false);
 }
@@ -206,7 +206,6 @@ void Door014ButtonItem::Describe(TypeInfo<Door014ButtonItem>& t) {
 }
 
 void Door014ButtonItem::OnUp() {
-    if (!enabled()) return;
     if (button) button->SetActive(true);
     SetEnabled(false);
 }
@@ -216,7 +215,7 @@ void Door014Button::Describe(TypeInfo<Door014Button>& t) {
 }
 
 void Door014Button::AddedButton() {
-    if (!enabled() || !UsingSelectedItem("ButtonItem")) return;
+    if (!UsingSelectedItem("ButtonItem")) return;
     Tutorial(5);
     Play(&GameManager::sndTouch);
     MountSelectedItem(this, GetComponent<Door014SlideButton>());
@@ -247,7 +246,6 @@ void Door014SlideButton::OnTweenEnd() {
 void Door014Tape::Describe(TypeInfo<Door014Tape>& t) { t.Method("OnUp", &Door014Tape::OnUp); }
 
 void Door014Tape::OnUp() {
-    if (!enabled()) return;
     ShowRenderer(gameObject(), true);
     SetEnabled(false);
 }
@@ -258,7 +256,7 @@ void Door014Fuse::Describe(TypeInfo<Door014Fuse>& t) {
 }
 
 void Door014Fuse::MakeFuse() {
-    if (!enabled() || !UsingSelectedItem("Tape")) return;
+    if (!UsingSelectedItem("Tape")) return;
     Tutorial(8);
     Play(&GameManager::sndMagic);
     ConsumeSelectedItem();
@@ -273,7 +271,6 @@ void Door014Green::Describe(TypeInfo<Door014Green>& t) {
 }
 
 void Door014Green::OpenThisDoor() {
-    if (!enabled()) return;
     Tutorial(0);
     Play(&GameManager::sndBeep2);
     SolveRoom(controller.Get(), 14, /*resetTutorial=*/false);

@@ -245,7 +245,7 @@ void Door019Box::Describe(TypeInfo<Door019Box>& t) {
 }
 
 void Door019Box::CrashBox() {
-    if (!enabled() || !UsingSelectedItem("Axe")) return;
+    if (!UsingSelectedItem("Axe")) return;
     Tutorial(0);
     Play(&GameManager::sndTick);
     ConsumeSelectedItem();
@@ -264,7 +264,6 @@ void Door019Box::CrashBox() {
 void Door019DynamiteItem::Describe(TypeInfo<Door019DynamiteItem>& t) { t.Method("OnUp", &Door019DynamiteItem::OnUp); }
 
 void Door019DynamiteItem::OnUp() {
-    if (!enabled()) return;
     SetSprite(gameObject(), "dynamite");
     SetEnabled(false);
 }
@@ -321,7 +320,7 @@ void Door020OpenBox::Describe(TypeInfo<Door020OpenBox>& t) {
 }
 
 void Door020OpenBox::OpenBox() {
-    if (!enabled() || !UsingSelectedItem("Stone")) return;
+    if (!UsingSelectedItem("Stone")) return;
     Play(&GameManager::sndTick);
     ConsumeSelectedItem();
     if (auto* s = GetComponent<SpriteRenderer>()) {
@@ -338,7 +337,7 @@ void Door020ShotBars::Describe(TypeInfo<Door020ShotBars>& t) {
 }
 
 void Door020ShotBars::ShotForBars() {
-    if (!enabled() || !UsingSelectedItem("Rocket")) return;
+    if (!UsingSelectedItem("Rocket")) return;
     Tutorial(0);
     Play(&GameManager::sndGun);
     ConsumeSelectedItem();

@@ -134,8 +134,7 @@ void Door021Scrap::Describe(TypeInfo<Door021Scrap>& t) {
 }
 
 void Door021Scrap::OnUp() {
-    // The binding reaches a disabled component too: only the touch that takes the bar counts.
-    if (!enabled()) return;
+    // A later release on the bar, in the inventory, finds the cabinet used: only the first counts.
     if (Door021Box* box = boxController.Get()) {
         box->isShowTutorial = true;
         box->ClickBox();
@@ -175,7 +174,7 @@ void Door021OpenThisDoor::Describe(TypeInfo<Door021OpenThisDoor>& t) {
 }
 
 void Door021OpenThisDoor::OpenThisDoor() {
-    if (!enabled() || !UsingSelectedItem("Scrap")) return;
+    if (!UsingSelectedItem("Scrap")) return;
     Tutorial(0);
     ConsumeSelectedItem();
     SolveRoom(controller.Get(), 21);
@@ -190,7 +189,7 @@ void Door022Box::Describe(TypeInfo<Door022Box>& t) {
 }
 
 void Door022Box::TouchBox() {
-    if (!enabled() || !UsingSelectedItem("Hummer")) return;
+    if (!UsingSelectedItem("Hummer")) return;
     Play(&GameManager::sndBlow);
     ++i;
     // Each blow shakes the boards and knocks splinters off.
@@ -215,7 +214,6 @@ void Door022Box::TouchBox() {
 void Door022Hummer::Describe(TypeInfo<Door022Hummer>& t) { t.Method("OnUp", &Door022Hummer::OnUp); }
 
 void Door022Hummer::OnUp() {
-    if (!enabled()) return;
     SetSprite(gameObject(), "hummer_invetary");
     SetEnabled(false);
 }
@@ -432,7 +430,6 @@ void Door024Moon::Describe(TypeInfo<Door024Moon>& t) {
 }
 
 void Door024Moon::ClickMoon() {
-    if (!enabled()) return;
     bool all = !oil.empty();
     for (const Ref<GameObject>& o : oil) all = all && o && Lit(o->GetComponent<SpriteRenderer>());
     if (all) {
@@ -521,7 +518,7 @@ void Door025Tors::Describe(TypeInfo<Door025Tors>& t) {
 }
 
 void Door025Tors::AddedItems() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     static const char* parts[] = {"LeftFootItem", "RightFootItem", "LeftHandItem", "RightHandItem", "HelmItem"};
     for (size_t k = 0; k < 5; ++k) {
         if (!UsingSelectedItem(parts[k])) continue;
@@ -551,7 +548,7 @@ void Door025ClickTorce::Describe(TypeInfo<Door025ClickTorce>& t) { t.Method("OnU
 
 void Door025ClickTorce::OnUp() {
     auto* figure = GetComponent<PickedItem>();
-    if (!enabled() || !figure || !figure->enabled()) return;
+    if (!figure || !figure->enabled()) return;
     ShowRenderer(gameObject(), false);
     SetEnabled(false);
 }
@@ -561,7 +558,7 @@ void Door025OpenThisDoor::Describe(TypeInfo<Door025OpenThisDoor>& t) {
 }
 
 void Door025OpenThisDoor::OpenThisDoor() {
-    if (!enabled() || !UsingSelectedItem("Stand")) return;
+    if (!UsingSelectedItem("Stand")) return;
     Tutorial(0);
     ConsumeSelectedItem();
     SolveRoom(controller.Get(), 25);

@@ -43,7 +43,6 @@ void Door026DoorButton::OpenDoorway() {
 }
 
 void Door026DoorButton::OnDown() {
-    if (!enabled()) return;
     for (const Ref<GameObject>& b : box)
         if (b && b->activeSelf()) {
             Play(&GameManager::sndDz);
@@ -179,7 +178,7 @@ void Door028OpenThisDoor::Describe(TypeInfo<Door028OpenThisDoor>& t) {
 }
 
 void Door028OpenThisDoor::OpenThisDoor() {
-    if (!enabled() || !UsingSelectedItem("Card")) return;
+    if (!UsingSelectedItem("Card")) return;
     ConsumeSelectedItem();
     SolveRoom(controller.Get(), 28, /*resetTutorial=*/false);
     SetEnabled(false);
@@ -223,7 +222,7 @@ void Door029Wall::Describe(TypeInfo<Door029Wall>& t) {
 }
 
 void Door029Wall::OpenWall() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     if (UsingSelectedItem("Tool")) {
         ConsumeSelectedItem();
         Play(&GameManager::sndTick);
@@ -318,7 +317,6 @@ void Door030Cap::OpenCap() {
 void Door030HandlerItem::Describe(TypeInfo<Door030HandlerItem>& t) { t.Method("OnUp", &Door030HandlerItem::OnUp); }
 
 void Door030HandlerItem::OnUp() {
-    if (!enabled()) return;
     SetSprite(gameObject(), "hand_invent");
     SetEnabled(false);
 }
@@ -328,7 +326,7 @@ void Door030Handler::Describe(TypeInfo<Door030Handler>& t) {
 }
 
 void Door030Handler::AddedHandler() {
-    if (!enabled() || !UsingSelectedItem("HandlerItem")) return;
+    if (!UsingSelectedItem("HandlerItem")) return;
     Tutorial(6);
     MountSelectedItem(this, GetComponent<Door030MoveHandler>());
 }
@@ -340,7 +338,7 @@ void Door030MoveHandler::Describe(TypeInfo<Door030MoveHandler>& t) {
 }
 
 void Door030MoveHandler::OnDown() {
-    if (enabled()) isUsed = true;
+    isUsed = true;
 }
 
 void Door030MoveHandler::OnRelease() {

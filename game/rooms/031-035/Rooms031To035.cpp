@@ -135,7 +135,7 @@ void Door032Board::Describe(TypeInfo<Door032Board>& t) {
 
 void Door032Board::DeleteBoard() {
     // The tool stays in the bar for the next board.
-    if (!enabled() || !UsingSelectedItem("StickFullItem")) return;
+    if (!UsingSelectedItem("StickFullItem")) return;
     Tutorial(0);
     Play(&GameManager::sndBlow);
     if (dust) {
@@ -172,7 +172,7 @@ void Door032controller::OpenDoorway() {
 }
 
 void Door032controller::OpenThisDoor() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     ConsumeSelectedItem();
     SolveRoom(controller.Get(), 32);
     SetEnabled(false);
@@ -208,7 +208,7 @@ void Door033SlideDoor::OpenDoorway() {
 
 void Door033SlideDoor::OpenHatch() {
     auto* lid = GetComponent<SpriteRenderer>();
-    if (!enabled() || !lid) return;
+    if (!lid) return;
     if (lid->enabled()) {
         // The lid takes no second tap while it fades.
         EnableCollider(gameObject(), false);
@@ -239,7 +239,6 @@ void Door033Stairs::Describe(TypeInfo<Door033Stairs>& t) { t.Method("OnUp", &Doo
 
 void Door033Stairs::OnUp() {
     // Its collider opens with the hatch, so the first release is the one that picks it up.
-    if (!enabled()) return;
     SetSprite(gameObject(), "stairs_2");
     SetEnabled(false);
 }
@@ -250,7 +249,7 @@ void Door034TorchItem::Describe(TypeInfo<Door034TorchItem>& t) { t.Method("OnUp"
 
 void Door034TorchItem::OnUp() {
     auto* s = GetComponent<SpriteRenderer>();
-    if (!enabled() || !s || s->spriteId() != 3) return;
+    if (!s || s->spriteId() != 3) return;
     s->SetSprite("torch_simple_inventary");
     SetEnabled(false);
 }
@@ -265,7 +264,6 @@ void Door034Oil::OpenDoorway() {
 }
 
 void Door034Oil::TouchOil() {
-    if (!enabled()) return;
     if (PickedItem* torch = UsingSelectedItem("TorchItem")) {
         TransformItem(torch, "TorchOil", "torch_oil", 4);
         Tutorial(2);

@@ -118,7 +118,7 @@ void Door042Bonfire::Describe(TypeInfo<Door042Bonfire>& t) {
 }
 
 void Door042Bonfire::AddedStick() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     // Each piece laid on the fire frees the next one to take: it comes out of the shade.
     static constexpr std::array<const char*, 4> PIECES{"Stick1Item", "Stick2Item", "LeaftsItem", "Stick3Item"};
     for (size_t k = 0; k < PIECES.size(); ++k) {
@@ -286,7 +286,7 @@ void Door044Tree::Describe(TypeInfo<Door044Tree>& t) {
 }
 
 void Door044Tree::HitTree() {
-    if (!enabled() || i > 2 || !UsingSelectedItem("Axe")) return;
+    if (i > 2 || !UsingSelectedItem("Axe")) return;
     EnableCollider(gameObject(), false);
     Puff(chips.Get(), 10);
     Ref<Door044Tree> self(this);
@@ -342,7 +342,7 @@ void Door044Stone::Describe(TypeInfo<Door044Stone>& t) {
 }
 
 void Door044Stone::HitStone() {
-    if (!enabled() || !UsingSelectedItem("Axe")) return;
+    if (!UsingSelectedItem("Axe")) return;
     // One blow breaks it: no second blow while it crumbles.
     EnableCollider(gameObject(), false);
     Tutorial(0);

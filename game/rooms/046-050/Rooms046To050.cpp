@@ -60,7 +60,7 @@ void Door046Dog::OpenDoorway() {
 }
 
 void Door046Dog::HideDog() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     if (!UsingSelectedItem("ClothItem")) {
         Play(&GameManager::sndRoar);
         tween::ShakeScale(gameObject(), 0.3f, 0.08f);
@@ -97,7 +97,7 @@ void Door047Tailgate::Describe(TypeInfo<Door047Tailgate>& t) {
 }
 
 void Door047Tailgate::HitTailgate() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("StoneItem")) return;
+    if (!DoorClosed() || !UsingSelectedItem("StoneItem")) return;
     Tutorial(0);
     ConsumeSelectedItem();
     Play(&GameManager::sndBlow);
@@ -116,7 +116,6 @@ void Door047Tailgate::HitTailgate() {
 void Door047Hummer::Describe(TypeInfo<Door047Hummer>& t) { t.Method("OnUp", &Door047Hummer::OnUp); }
 
 void Door047Hummer::OnUp() {
-    if (!enabled()) return;
     SetSprite(gameObject(), "hamer");
     SetEnabled(false);
 }
@@ -127,7 +126,7 @@ void Door047Hole::Describe(TypeInfo<Door047Hole>& t) {
 }
 
 void Door047Hole::HitHole() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("HummerItem")) return;
+    if (!DoorClosed() || !UsingSelectedItem("HummerItem")) return;
     Tutorial(0);
     ConsumeSelectedItem();
     Play(&GameManager::sndBlow);
@@ -161,7 +160,6 @@ void Door048OpenBoxCover::Describe(TypeInfo<Door048OpenBoxCover>& t) {
 }
 
 void Door048OpenBoxCover::OpenBoxCover() {
-    if (!enabled()) return;
     auto* cover = GetComponent<SpriteRenderer>();
     // The open box takes the same tap: that is where the tool goes.
     if (!cover || !cover->enabled()) return MakeLever();
@@ -179,7 +177,7 @@ void Door048OpenBoxCover::OpenBoxCover() {
 }
 
 void Door048OpenBoxCover::MakeLever() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("Tool")) return;
+    if (!DoorClosed() || !UsingSelectedItem("Tool")) return;
     Tutorial(5);
     ConsumeSelectedItem();
     Play(&GameManager::sndMagic);
@@ -220,7 +218,6 @@ void Door048SlideLever::Complete() {
 void Door048Tool::Describe(TypeInfo<Door048Tool>& t) { t.Method("OnUp", &Door048Tool::OnUp); }
 
 void Door048Tool::OnUp() {
-    if (!enabled()) return;
     ShowRenderer(gameObject(), true);
     SetEnabled(false);
 }
@@ -242,7 +239,6 @@ void Door048Button::ShowSparks(bool on, bool all) {
 }
 
 void Door048Button::PressButton() {
-    if (!enabled()) return;
     if (SpriteId(GetComponent<SpriteRenderer>()) != GREEN_BUTTON_ID) {
         Play(&GameManager::sndDz);
         return;
@@ -389,7 +385,7 @@ void Door050Map::Start() {
 }
 
 void Door050Map::ShowMap() {
-    if (!enabled() || isActive) return;
+    if (isActive) return;
     isActive = true;
     Tutorial(0);
     ShowRenderer(gameObject(), true);
@@ -404,7 +400,7 @@ void Door050Map::ShowMap() {
 }
 
 void Door050Map::HideMap() {
-    if (!enabled() || !isActive) return;
+    if (!isActive) return;
     Play(&GameManager::sndClick2);
     Tutorial(0);
     tween::LocalMove(gameObject(), startPosition, 0.5f);

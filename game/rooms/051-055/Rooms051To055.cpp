@@ -49,7 +49,6 @@ void Door051OpenCarDoor::Describe(TypeInfo<Door051OpenCarDoor>& t) {
 }
 
 void Door051OpenCarDoor::OpenCarDoor() {
-    if (!enabled()) return;
     Tutorial(2);
     Play(&GameManager::sndTouch);
     ShowRenderer(gameObject(), true);
@@ -61,7 +60,6 @@ void Door051OpenCarDoor::OpenCarDoor() {
 void Door051Screw::Describe(TypeInfo<Door051Screw>& t) { t.Method("OnUp", &Door051Screw::OnUp); }
 
 void Door051Screw::OnUp() {
-    if (!enabled()) return;
     SetSprite(gameObject(), "screw_iinventory");
     SetEnabled(false);
 }
@@ -71,8 +69,14 @@ void Door051Whell::Describe(TypeInfo<Door051Whell>& t) {
 }
 
 void Door051Whell::ShowField() {
-    if (!UsingSelectedItem("Screw")) return;
-    ConsumeSelectedItem();
+    if (!screwIn) {
+        if (!UsingSelectedItem("Screw")) return;
+        ConsumeSelectedItem();
+        screwIn = true;
+        if (field) asideX = field->transform().localPosition().x;
+    } else if (!DoorClosed()) {
+        return;
+    }
     Tutorial(0);
     Play(&GameManager::sndPushToInventory);
     EnableCollider(gameObject(), false);
@@ -82,8 +86,27 @@ void Door051Whell::ShowField() {
     Ref<Door051Whell> self(this);
     tween::LocalMoveX(field.Get(), 0, 1).OnComplete([self] {
         if (!self) return;
-        self->Tutorial(5);
+        self->fieldIn = true;
+        self->Tutorial(self->guideAside);
         self->Play(&GameManager::sndClick);
+    });
+}
+
+bool Door051Whell::IsOverlayOpen() const {
+    // Once the arrows are set the panel leaves by itself and its script is off.
+    auto* arrows = field ? field->GetComponent<Door051Controller>() : nullptr;
+    return fieldIn && arrows && arrows->enabled();
+}
+
+void Door051Whell::CloseOverlay() {
+    fieldIn = false;
+    Animator* guide = controller ? controller->tutorialAnimator.Get() : nullptr;
+    if (guide && guide->GetInteger("State") != 0) guideAside = guide->GetInteger("State");
+    Tutorial(4);
+    Play(&GameManager::sndPushToInventory);
+    Ref<Door051Whell> self(this);
+    tween::LocalMoveX(field.Get(), asideX, 1).OnComplete([self] {
+        if (self) EnableCollider(self->gameObject(), true);
     });
 }
 
@@ -127,7 +150,7 @@ void Door051Controller::Reset() {
     // A reset over a turn still running would leave that arrow between two marks: the arrows' colliders
     // are off while any of them moves, and the reset waits for them.
     auto* idle = redArrow ? redArrow->GetComponent<Collider2D>() : nullptr;
-    if (!enabled() || (idle && !idle->enabled())) return;
+    if (idle && !idle->enabled()) return;
     Tutorial(0);
     for (const Ref<GameObject>& a : {redArrow, yellowArrow, blueArrow}) EnableCollider(a.Get(), false);
     tween::LocalRotate(redArrow.Get(), {0, 0, 0}, 0.5f);
@@ -255,7 +278,7 @@ void Door052Lock::Describe(TypeInfo<Door052Lock>& t) {
 void Door052Lock::OpenDoorway() { gameObject()->SetActive(false); }
 
 void Door052Lock::HitLock() {
-    if (!enabled() || !UsingSelectedItem("Hack")) return;
+    if (!UsingSelectedItem("Hack")) return;
     ConsumeSelectedItem();
     EnableCollider(gameObject(), false);
     Tutorial(0);
@@ -329,7 +352,7 @@ void Door053Power::Describe(TypeInfo<Door053Power>& t) {
 }
 
 void Door053Power::AddedFuel() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     if (UsingSelectedItem("Jerrycan")) {
         ConsumeSelectedItem();
         Tutorial(5);
@@ -343,8 +366,7 @@ void Door053Power::AddedFuel() {
         Play(&GameManager::sndDz);
         return;
     }
-    // Started once: a second tap while it runs up would open the door twice.
-    SetEnabled(false);
+    // Started once: its collider goes, so no second tap starts it again while it runs up.
     EnableCollider(gameObject(), false);
     Tutorial(0);
     Play(&GameManager::sndGenerator);
@@ -366,7 +388,6 @@ void Door053BoxCover::Describe(TypeInfo<Door053BoxCover>& t) {
 }
 
 void Door053BoxCover::RemoveCover() {
-    if (!enabled()) return;
     Tutorial(0);
     Play(&GameManager::sndTouch);
     SetEnabled(false);
@@ -382,7 +403,7 @@ void Door053BoxCover::RemoveCover() {
 void Door053Pred::Describe(TypeInfo<Door053Pred>& t) { t.Inherit<RoomScript>().Method("AddedPred", &Door053Pred::AddedPred); }
 
 void Door053Pred::AddedPred() {
-    if (!enabled() || !UsingSelectedItem("PredItem")) return;
+    if (!UsingSelectedItem("PredItem")) return;
     ConsumeSelectedItem();
     Tutorial(0);
     Play(&GameManager::sndTouch2);
@@ -430,8 +451,13 @@ void Door054Computer::Start() {
 }
 
 void Door054Computer::AddedDisk() {
-    if (!UsingSelectedItem("Disk")) return;
-    ConsumeSelectedItem();
+    if (!diskIn) {
+        if (!UsingSelectedItem("Disk")) return;
+        ConsumeSelectedItem();
+        diskIn = true;
+    } else if (!DoorClosed()) {
+        return;
+    }
     Tutorial(0);
     Play(&GameManager::sndPushToInventory);
     EnableCollider(gameObject(), false);
@@ -443,6 +469,25 @@ void Door054Computer::AddedDisk() {
         if (!self) return;
         EnableCollider(self->openButton.Get(), true);
         self->Tutorial(5);
+    });
+}
+
+bool Door054Computer::IsOverlayOpen() const {
+    auto* c = openButton ? openButton->GetComponent<Collider2D>() : nullptr;
+    return c && c->isActiveAndEnabled();
+}
+
+void Door054Computer::CloseOverlay() {
+    EnableCollider(openButton.Get(), false);
+    Play(&GameManager::sndPushToInventory);
+    Tutorial(4);
+    if (!monitors) return;
+    tween::Scale(monitors.Get(), startScale, 0.5f);
+    Ref<Door054Computer> self(this);
+    tween::LocalMove(monitors.Get(), startPosition, 0.5f).OnComplete([self] {
+        if (!self) return;
+        self->monitors->SetActive(false);
+        EnableCollider(self->gameObject(), true);
     });
 }
 
@@ -523,14 +568,14 @@ void Door055Jar::Describe(TypeInfo<Door055Jar>& t) {
 }
 
 void Door055Jar::OnDown() {
-    if (!enabled()) return;
     // Taken only with the knife in hand: a press with the knife that was let go elsewhere must not leave
-    // the jar takeable, closed, for a later tap without it.
-    if (auto* item = GetComponent<PickedItem>()) item->SetEnabled(UsingSelectedItem("Knife") != nullptr);
+    // the jar takeable, closed, for a later tap without it. Once it is off the shelf it stays an item.
+    auto* item = GetComponent<PickedItem>();
+    if (item && item->currentState == PickedItem::STATE_ON_SCENE) item->SetEnabled(UsingSelectedItem("Knife") != nullptr);
 }
 
 void Door055Jar::OpenJar() {
-    if (!enabled() || !UsingSelectedItem("Knife")) return;
+    if (!UsingSelectedItem("Knife")) return;
     ConsumeSelectedItem();
     SetSprite(gameObject(), "jar_open");
     Play(&GameManager::sndBeep);
@@ -542,7 +587,6 @@ void Door055Jar::OpenJar() {
 void Door055PlateItem::Describe(TypeInfo<Door055PlateItem>& t) { t.Method("OnUp", &Door055PlateItem::OnUp); }
 
 void Door055PlateItem::OnUp() {
-    if (!enabled()) return;
     SetSprite(gameObject(), "plate");
     SetEnabled(false);
 }

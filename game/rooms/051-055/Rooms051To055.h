@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/behaviours/FingerFollow.h"
+#include "game/core/RoomOverlay.h"
 #include "game/core/RoomScript.h"
 
 namespace lumi {
@@ -25,11 +26,21 @@ public:
     static void Describe(TypeInfo<Door051Screw>& t);
 };
 
-class Door051Whell : public RoomScript {
+class Door051Whell : public RoomScript, public RoomOverlay {
 public:
     Ref<GameObject> field;
     void ShowField();
+    // The arrow panel in and not yet set: the back key sends it back aside, the arrows as they stand,
+    // and a tap on the wheel brings it in again, the nut still in place.
+    bool IsOverlayOpen() const override;
+    void CloseOverlay() override;
     static void Describe(TypeInfo<Door051Whell>& t);
+
+private:
+    bool screwIn = false;
+    bool fieldIn = false;
+    float asideX = 0;
+    int guideAside = 5;  // the guide's state as the panel went aside, shown again when it is back
 };
 
 class Door051Controller : public RoomScript {
@@ -180,9 +191,13 @@ protected:
     void Complete() override;
 };
 
-class Door054Computer : public RoomScript, public DoorwayStep {
+class Door054Computer : public RoomScript, public DoorwayStep, public RoomOverlay {
 public:
     void OpenDoorway() override;
+    // Up and not yet pressed: the back key puts the screens away and a tap on the computer brings them
+    // back, the disk still in.
+    bool IsOverlayOpen() const override;
+    void CloseOverlay() override;
     Ref<GameObject> monitors;
     Ref<GameObject> monitor1;
     Ref<GameObject> openButton;  // on the close-up; it takes a tap once the close-up is up
@@ -198,6 +213,7 @@ public:
 private:
     Vec3 startScale{1, 1, 1};
     Vec3 startPosition;
+    bool diskIn = false;
 };
 
 // ---- Room 055: a plate for the dogs, the knife opens the jar, the jar's food on the plate ----

@@ -359,7 +359,7 @@ void Door063Glass::Describe(TypeInfo<Door063Glass>& t) {
 }
 
 void Door063Glass::PressGlass() {
-    if (!enabled() || !UsingSelectedItem("Water")) return;
+    if (!UsingSelectedItem("Water")) return;
     Play(&GameManager::sndClick2);
     ConsumeSelectedItem();
     SetSprite(gameObject(), "glass_full");
@@ -435,7 +435,7 @@ void Door064Glass::Describe(TypeInfo<Door064Glass>& t) {
 }
 
 void Door064Glass::CrashGlass() {
-    if (!enabled() || !UsingSelectedItem("Bit")) return;
+    if (!UsingSelectedItem("Bit")) return;
     Play(&GameManager::sndGlass);
     ConsumeSelectedItem();
     BurstParticles(shards.Get(), 18);
@@ -450,7 +450,7 @@ void Door064Box::Describe(TypeInfo<Door064Box>& t) {
 }
 
 void Door064Box::OpenBox() {
-    if (!enabled() || !UsingSelectedItem("AxeItem")) return;
+    if (!UsingSelectedItem("AxeItem")) return;
     Play(&GameManager::sndBlow);
     ConsumeSelectedItem();
     BurstParticles(splinters.Get(), 14);
@@ -469,7 +469,7 @@ void Door064Chains::Describe(TypeInfo<Door064Chains>& t) {
 }
 
 void Door064Chains::RemoveChaines() {
-    if (!enabled() || !DoorClosed() || !gameManager || !gameManager->inventoryController) return;
+    if (!DoorClosed() || !gameManager || !gameManager->inventoryController) return;
     PickedItem* item = gameManager->inventoryController->GetActiveItem();
     if (!item) return;
     if (item->name() != "Tools") {

@@ -50,8 +50,8 @@ void Door066Fuel::Describe(TypeInfo<Door066Fuel>& t) {
 }
 
 void Door066Fuel::ClickFuel() {
-    // The binding reaches the disabled script too: only once the can stands at the helicopter.
-    if (!enabled() || transform().localPosition().x >= 0) return;
+    // Only once the can stands at the helicopter.
+    if (transform().localPosition().x >= 0) return;
     SetSprite(gameObject(), "fuel2");
     Play(&GameManager::sndClick2);
     if (petrolCap) petrolCap->SetActive(true);
@@ -67,7 +67,6 @@ void Door066Handler::Describe(TypeInfo<Door066Handler>& t) {
 }
 
 void Door066Handler::OnDown() {
-    if (!enabled()) return;
     isUsed = true;
     Play(&GameManager::sndTouch2);
 }
@@ -176,7 +175,6 @@ void Door067OpenDoors::OpenDoors() {
 }
 
 void Door067OpenDoors::ShowBag() {
-    if (!enabled()) return;
     Play(&GameManager::sndTick);
     Tutorial(3);
     if (bagItem) bagItem->SetActive(false);
@@ -321,7 +319,7 @@ void Door069Bridge::Describe(TypeInfo<Door069Bridge>& t) {
 }
 
 void Door069Bridge::ClickBridge() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("Board")) return;
+    if (!DoorClosed() || !UsingSelectedItem("Board")) return;
     Play(&GameManager::sndTouch);
     ConsumeSelectedItem();
     ++i;
@@ -414,7 +412,7 @@ void Door070Stick::Describe(TypeInfo<Door070Stick>& t) {
 }
 
 void Door070Stick::AddedStick() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     if (UsingSelectedItem("StickItem")) {
         Play(&GameManager::sndTouch);
         ConsumeSelectedItem();
@@ -444,7 +442,6 @@ void Door070Rope::Describe(TypeInfo<Door070Rope>& t) {
 }
 
 void Door070Rope::Rope() {
-    if (!enabled()) return;
     if (ColliderOn(stick.Get())) {
         Play(&GameManager::sndDz);
         return;

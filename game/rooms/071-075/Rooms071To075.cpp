@@ -238,7 +238,7 @@ void Door073Screw::Describe(TypeInfo<Door073Screw>& t) {
 
 void Door073Screw::Screw() {
     // The binding reaches a tightened (disabled) hole too.
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     auto* screw = GetComponent<SpriteRenderer>();
     if (!screw) return;
     if (!screw->enabled() && UsingSelectedItem("ScrewItem")) {
@@ -320,7 +320,6 @@ void Door073Nacelle::Describe(TypeInfo<Door073Nacelle>& t) {
 }
 
 void Door073Nacelle::Click() {
-    if (!enabled()) return;
     Tutorial(0);
     OpenThisDoor();
 }
@@ -341,7 +340,7 @@ void Door074Hook::Describe(TypeInfo<Door074Hook>& t) {
 }
 
 void Door074Hook::AddedHook() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("HookItem")) return;
+    if (!DoorClosed() || !UsingSelectedItem("HookItem")) return;
     Play(&GameManager::sndTouch);
     ConsumeSelectedItem();
     Tutorial(4);
@@ -355,7 +354,7 @@ void Door074BallInHandle::Describe(TypeInfo<Door074BallInHandle>& t) {
 }
 
 void Door074BallInHandle::AddedBall() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("BallInBox")) return;
+    if (!DoorClosed() || !UsingSelectedItem("BallInBox")) return;
     ConsumeSelectedItem();
     Play(&GameManager::sndTouch);
     Tutorial(10);
@@ -379,7 +378,7 @@ bool Door074Handle::BallInCrank() const {
 }
 
 void Door074Handle::OnDown() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     // The ball untouched on its holder, or sitting in the crank; while it is in the bar the crank is stuck.
     bool ballUntouched = ballItem && ballItem->transform().localScale().y == 1;
     if (!ballUntouched && !BallInCrank()) return;
@@ -517,7 +516,7 @@ void Door075Instrument::Describe(TypeInfo<Door075Instrument>& t) {
 
 void Door075Instrument::AddedInstrument() {
     // The spot is named as the tool that belongs there.
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem(gameObject()->name())) return;
+    if (!DoorClosed() || !UsingSelectedItem(gameObject()->name())) return;
     Play(&GameManager::sndTouch);
     ConsumeSelectedItem();
     ShowRenderer(gameObject(), true);
@@ -563,7 +562,7 @@ void Door075InstrumentController::OpenThisDoor() {
 void Door075HummerItem::Describe(TypeInfo<Door075HummerItem>& t) { t.Method("OnRelease", &Door075HummerItem::OnRelease); }
 
 void Door075HummerItem::OnRelease() {
-    if (!enabled()) return;
+    if (TapStoppedWhileOff(*this)) return;
     SetSprite(gameObject(), "hammer_2");
     SetEnabled(false);
 }

@@ -93,13 +93,29 @@ void Door077Map::ShowMap() {
     EnableCollider(gameObject(), false);
     Tutorial(0);
     if (!puzzle) return;
-    Ref<Door077PuzzleController> board = puzzleController;
-    tween::LocalMoveY(puzzle.Get(), -0.5f, 1).OnComplete([board] {
-        if (board) board->Check();
+    Ref<Door077Map> self(this);
+    tween::LocalMoveY(puzzle.Get(), -0.5f, 1).OnComplete([self] {
+        if (!self) return;
+        self->boardUp = true;
+        if (self->puzzleController) self->puzzleController->Check();
+    });
+}
+
+void Door077Map::CloseOverlay() {
+    if (!boardUp || !puzzle) return;
+    boardUp = false;
+    if (puzzleController) puzzleController->StopPointing();
+    Tutorial(1);
+    Ref<Door077Map> self(this);
+    tween::LocalMoveY(puzzle.Get(), PARKED_Y, 1).OnComplete([self] {
+        if (!self) return;
+        self->isUsed = false;
+        EnableCollider(self->gameObject(), true);
     });
 }
 
 void Door077Map::HideMap() {
+    boardUp = false;
     Ref<PickedItem> item(GetComponent<PickedItem>());
     if (item) item->SetEnabled(true);
     SetSprite(gameObject(), "map2");
@@ -113,7 +129,7 @@ void Door077Map::HideMap() {
 }
 
 void Door077Map::Console() {
-    if (!DoorClosed() || !enabled() || !UsingSelectedItem("MapItem")) return;
+    if (!DoorClosed() || !UsingSelectedItem("MapItem")) return;
     ConsumeSelectedItem();
     Play(&GameManager::sndBeep2);
     OpenThisDoor();
@@ -155,13 +171,17 @@ void Door077PuzzleController::Check() {
         Point(static_cast<int>(k));
         return;
     }
+    StopPointing();
+    Tutorial(0);
+    if (mapController) mapController->HideMap();
+}
+
+void Door077PuzzleController::StopPointing() {
     if (touch) {
         TweenManager::Get().Kill(touch.Get());
         touch->SetActive(false);
     }
     if (controller && controller->tutorialAnimator) controller->tutorialAnimator->SetEnabled(true);
-    Tutorial(0);
-    if (mapController) mapController->HideMap();
 }
 
 void Door077PuzzleItem::Describe(TypeInfo<Door077PuzzleItem>& t) {
@@ -433,7 +453,6 @@ Ref<Door078Tutorial> Door078Cap::Guide() const {
 }
 
 void Door078Cap::ShowField() {
-    if (!enabled()) return;
     if (!isOpen) {
         isOpen = true;
         SetSprite(gameObject(), "cap");
@@ -457,6 +476,19 @@ void Door078Cap::ShowField() {
     });
 }
 
+void Door078Cap::CloseOverlay() {
+    if (!isShow || !field) return;
+    isShow = false;
+    Play(&GameManager::sndPushToInventory);
+    Ref<Door078Tutorial> guide = Guide();
+    if (guide && guide->touch) guide->touch->SetActive(false);
+    Tutorial(2);
+    Ref<Door078Cap> self(this);
+    tween::LocalMoveY(field.Get(), PARKED_Y, 1).OnComplete([self] {
+        if (self) EnableCollider(self->gameObject(), true);
+    });
+}
+
 void Door078Cap::HideField() {
     if (!isShow || !field) return;
     isShow = false;  // one solve: a later swap cannot start a second put-away
@@ -474,7 +506,6 @@ void Door078Cap::OpenDoorway() {
 }
 
 void Door078Cap::OpenThisDoor() {
-    if (!enabled()) return;
     SolveRoom(controller.Get(), 78);
     SetEnabled(false);
 }
@@ -490,7 +521,6 @@ void Door079Wheel::Describe(TypeInfo<Door079Wheel>& t) {
 }
 
 void Door079Wheel::OnDown() {
-    if (!enabled()) return;
     isUsed = true;
     Play(&GameManager::sndTouch2);
 }
@@ -530,7 +560,6 @@ void Door079Wheel::Slide(GameObject* half, const HalfDef& def, bool& isEnd) {
 }
 
 void Door079Wheel::OpenThisDoor() {
-    if (!enabled()) return;
     EnableCollider(lever.Get(), false);
     EnableCollider(gameObject(), false);
     SolveRoom(controller.Get(), 79);

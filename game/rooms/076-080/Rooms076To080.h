@@ -3,6 +3,7 @@
 // pipe pieces to connect, a crank wheel for two door halves, and lamps lit by four buttons.
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/FingerFollow.h"
+#include "game/core/RoomOverlay.h"
 #include "game/core/RoomScript.h"
 #include "game/inventory/Keyboard.h"
 
@@ -46,9 +47,13 @@ public:
 
 class Door077PuzzleController;
 
-class Door077Map : public RoomScript, public DoorwayStep {
+class Door077Map : public RoomScript, public DoorwayStep, public RoomOverlay {
 public:
     void OpenDoorway() override;
+    // The board down and not yet laid whole: the back key puts it away, the pieces as they lie, and a
+    // tap on the map brings it back.
+    bool IsOverlayOpen() const override { return boardUp; }
+    void CloseOverlay() override;
     Ref<GameObject> puzzle;  // the puzzle board, waiting above the room
     Ref<GameObject> switchLevelRegion;
     bool isUsed = false;
@@ -63,6 +68,9 @@ public:
     void Console();
     void OpenThisDoor();
     static void Describe(TypeInfo<Door077Map>& t);
+
+private:
+    bool boardUp = false;
 };
 
 class Door077PuzzleController : public RoomScript {
@@ -73,6 +81,8 @@ public:
     Ref<GameObject> touch;  // the pointing finger on the board
 
     void Check();
+    // The board's finger stops and the room's guide takes over again.
+    void StopPointing();
     static void Describe(TypeInfo<Door077PuzzleController>& t);
 
 private:
@@ -208,9 +218,13 @@ public:
     static void Describe(TypeInfo<Door078Tutorial>& t);
 };
 
-class Door078Cap : public RoomScript, public DoorwayStep {
+class Door078Cap : public RoomScript, public DoorwayStep, public RoomOverlay {
 public:
     void OpenDoorway() override;
+    // The field shown and not yet connected: the back key puts it away, the pieces as they lie, and
+    // a tap on the cap brings it back.
+    bool IsOverlayOpen() const override { return isShow; }
+    void CloseOverlay() override;
     Ref<GameObject> field;
     Ref<GameObject> switchLevelRegion;
     bool isShow = false;

@@ -192,7 +192,7 @@ void Door087PlenkaItem::Describe(TypeInfo<Door087PlenkaItem>& t) {
 }
 
 void Door087PlenkaItem::OnRelease() {
-    if (!enabled()) return;
+    if (TapStoppedWhileOff(*this)) return;
     SetSprite(basket.Get(), "basket");
     ShowRenderer(gameObject(), true);
     SetEnabled(false);
@@ -205,7 +205,7 @@ void Door087Projector::Describe(TypeInfo<Door087Projector>& t) {
 }
 
 void Door087Projector::AddedPlenka() {
-    if (!enabled() || !DoorClosed() || light.size() != 2 || !UsingSelectedItem("PlenkaItem")) return;
+    if (!DoorClosed() || light.size() != 2 || !UsingSelectedItem("PlenkaItem")) return;
     Play(&GameManager::sndTouch);
     ConsumeSelectedItem();
     ShowRenderer(gameObject(), true);
@@ -249,7 +249,7 @@ void Door088HookItem::Describe(TypeInfo<Door088HookItem>& t) {
 }
 
 void Door088HookItem::RemoveHook() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("Tool")) return;
+    if (!DoorClosed() || !UsingSelectedItem("Tool")) return;
     Play(&GameManager::sndTouch);
     // The tool is wanted again for the wire.
     if (gameManager && gameManager->inventoryController) gameManager->inventoryController->DeselectAll();
@@ -297,7 +297,7 @@ void Door088Stick::Describe(TypeInfo<Door088Stick>& t) {
 }
 
 void Door088Stick::AddedHook() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     if (UsingSelectedItem("Hook")) {
         Play(&GameManager::sndTouch2);
         ConsumeSelectedItem();
@@ -321,7 +321,7 @@ void Door088Wire::Describe(TypeInfo<Door088Wire>& t) {
 }
 
 void Door088Wire::RemoveWire() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("Tool")) return;
+    if (!DoorClosed() || !UsingSelectedItem("Tool")) return;
     ConsumeSelectedItem();  // the tool is used up here
     Play(&GameManager::sndTouch);
     PickUpSoon(this, gameObject());
@@ -331,7 +331,7 @@ void Door088Wire::RemoveWire() {
 void Door088ToolItem::Describe(TypeInfo<Door088ToolItem>& t) { t.Method("OnRelease", &Door088ToolItem::OnRelease); }
 
 void Door088ToolItem::OnRelease() {
-    if (!enabled()) return;
+    if (TapStoppedWhileOff(*this)) return;
     ShowRenderer(gameObject(), true);
     SetEnabled(false);
 }
@@ -342,7 +342,7 @@ void Door088Key::Describe(TypeInfo<Door088Key>& t) {
 }
 
 void Door088Key::TakeKey() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("StickItem")) return;
+    if (!DoorClosed() || !UsingSelectedItem("StickItem")) return;
     Play(&GameManager::sndTouch);
     ConsumeSelectedItem();
     PickUpSoon(this, key.Get());
@@ -350,7 +350,7 @@ void Door088Key::TakeKey() {
 }
 
 void Door088Key::OpenThisDoor() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("Key")) return;
+    if (!DoorClosed() || !UsingSelectedItem("Key")) return;
     Play(&GameManager::sndTouch);
     ConsumeSelectedItem();
     SolveRoom(controller.Get(), 88);
@@ -439,7 +439,7 @@ void Door089controller::PutValue(const std::string& value) {
 }
 
 void Door089controller::PressButton() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     for (const auto& l : levers) EnableCollider(l.Get(), false);
     Play(&GameManager::sndClick);
     SolveRoom(controller.Get(), 89);
@@ -453,7 +453,7 @@ void Door090Hole::Describe(TypeInfo<Door090Hole>& t) {
 }
 
 void Door090Hole::CrashWall() {
-    if (!enabled() || !DoorClosed()) return;
+    if (!DoorClosed()) return;
     auto* shown = GetComponent<SpriteRenderer>();
     if (UsingSelectedItem("Hummer")) {
         Play(&GameManager::sndBlow);
@@ -475,7 +475,7 @@ void Door090Hole::CrashWall() {
 void Door090Hummer::Describe(TypeInfo<Door090Hummer>& t) { t.Method("OnRelease", &Door090Hummer::OnRelease); }
 
 void Door090Hummer::OnRelease() {
-    if (!enabled()) return;
+    if (TapStoppedWhileOff(*this)) return;
     SetSprite(gameObject(), "hummer");
     SetEnabled(false);
 }

@@ -94,7 +94,7 @@ void Door091Cylinder::Describe(TypeInfo<Door091Cylinder>& t) {
 }
 
 void Door091Cylinder::Cylinder() {
-    if (!enabled() || !UsingSelectedItem("Oil")) return;
+    if (!UsingSelectedItem("Oil")) return;
     Play(&GameManager::sndMagic);
     Tutorial(10);
     EnableCollider(gameObject(), false);
@@ -112,7 +112,7 @@ void Door091Lever::Describe(TypeInfo<Door091Lever>& t) {
 }
 
 void Door091Lever::SetOnLever() {
-    if (!enabled() || !ColliderOn(gameObject())) return;
+    if (!ColliderOn(gameObject())) return;
     EnableCollider(gameObject(), false);
     if (auto* s = GetComponent<SpriteRenderer>()) s->flipY = !s->flipY;
     SetSprite(indicator.Get(), "green");
@@ -382,7 +382,7 @@ void Door094MotorCover::CloseCover() {
 }
 
 void Door094MotorCover::StartEngine() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("Key")) return;
+    if (!DoorClosed() || !UsingSelectedItem("Key")) return;
     Play(&GameManager::sndStartEngine);
     ConsumeSelectedItem();
     RoomScript::Tutorial(0);

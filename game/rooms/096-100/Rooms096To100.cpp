@@ -189,7 +189,7 @@ void Door098Sand::Describe(TypeInfo<Door098Sand>& t) {
 }
 
 void Door098Sand::Sand() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("Shovel")) return;
+    if (!DoorClosed() || !UsingSelectedItem("Shovel")) return;
     Play(&GameManager::sndTouch);
     ConsumeSelectedItem();
     Tutorial(6);
@@ -209,7 +209,7 @@ void Door098Fire::OpenDoorway() {
 }
 
 void Door098Fire::Fire() {
-    if (!enabled() || !DoorClosed() || !UsingSelectedItem("Bucket")) return;
+    if (!DoorClosed() || !UsingSelectedItem("Bucket")) return;
     Play(&GameManager::sndTouch);
     ConsumeSelectedItem();
     Tutorial(0);
