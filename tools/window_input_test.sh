@@ -56,6 +56,19 @@ printf '#!/bin/sh\nexit 0\n' >"$WORK/bin/xdg-mime"
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$WORK" >"$WORK/bin/xdg-open"
 chmod +x "$WORK/bin/xdg-mime" "$WORK/bin/xdg-open"
 
+# The game's window as it stands now. SDL may replace its first window when the renderer needs another
+# visual, so an id found early can vanish: only a window that still answers counts.
+find_window() {
+    local id
+    for _ in $(seq 400); do
+        for id in $(xdotool search --onlyvisible --pid "$GAME_PID" --name '^Lumivale' 2>/dev/null); do
+            xdotool getwindowgeometry "$id" >/dev/null 2>&1 && { WINDOW=$id; return 0; }
+        done
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    return 1
+}
 # start NAME PATH ARGS...: the game in a window, its output in NAME.log; waits for its window.
 WINDOW=
 start() {
@@ -64,16 +77,12 @@ start() {
     HOME="$WORK/home" PATH="$path" SDL_AUDIODRIVER=dummy "$GAME" "$@" >"$WORK/$name.log" 2>&1 &
     GAME_PID=$!
     WINDOW=
-    for _ in $(seq 400); do
-        WINDOW=$(xdotool search --pid "$GAME_PID" --name '^Lumivale' 2>/dev/null | head -n 1) || true
-        [ -n "$WINDOW" ] && break
-        sleep 0.1
-    done
-    if [ -z "$WINDOW" ]; then
+    if ! find_window; then
         kill -0 "$GAME_PID" 2>/dev/null && alive=running || alive=gone
         fail "$name: the game opened no window (the game: $alive; windows: $(xdotool search --name . 2>&1 | head -n 5 | tr '\n' ' '))"
     fi
     sleep 2.5
+    find_window || fail "$name: the game's window went away"
 }
 stop() {
     kill "$GAME_PID" 2>/dev/null || true
@@ -81,7 +90,7 @@ stop() {
     GAME_PID=
 }
 # Pointer positions in the game's logical 540x960 picture, which the window shows at that size here.
-at() { xdotool mousemove --window "$WINDOW" "$1" "$2"; }
+at() { xdotool mousemove --window "$WINDOW" "$1" "$2" 2>/dev/null || { find_window && xdotool mousemove --window "$WINDOW" "$1" "$2"; }; }
 click() {
     at "$1" "$2"
     xdotool mousedown 1

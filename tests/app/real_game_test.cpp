@@ -229,7 +229,7 @@ TEST(RealGame, KilledAgainAndAgainWhileSolvingRoomsItKeepsEverySave) {
     unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<long> when(1, std::max<long>(2, whole.count()));
+    long wholeUs = std::max<long>(2, whole.count());
     fs::path data = dir / "data";
     long before = 0;
     std::string playerId;
@@ -250,11 +250,18 @@ TEST(RealGame, KilledAgainAndAgainWhileSolvingRoomsItKeepsEverySave) {
         }
         highest = std::max(highest, from);
         // Later rooms start later in a run from room 1: a kill is drawn over what is left of the flow.
-        long left = std::max<long>(2, when(rng) * (rooms + 1 - from) / rooms);
+        long left = std::max<long>(2, std::uniform_int_distribution<long>(1, wholeUs)(rng) * (rooms + 1 - from) / rooms);
         bool atSave = round % 3 == 2;
         std::set<std::string> tempsBefore = TempFiles(data);
+        auto runStart = std::chrono::steady_clock::now();
         long seen = RunGame(data, scriptFrom(from), std::chrono::microseconds(left), &status, atSave);
         finished = status == 0;
+        // A machine that got faster since the first whole run lets runs end before their kill: later
+        // kills are drawn over the flow as long as it takes now.
+        if (finished) {
+            long took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - runStart).count();
+            wholeUs = std::max<long>(2, std::min(wholeUs, took * rooms / (rooms + 1 - from)));
+        }
         bool killed = status == -SIGKILL;
         kills += killed;
         std::set<std::string> temps = TempFiles(data);
