@@ -196,16 +196,13 @@ std::string Pct(float v) {
     return b;
 }
 
-// Rooms whose open doorway something of the room itself still stands in front of, each with what it is.
+// Rooms left another way than through their doorway, each with what stands in it and where the way on is.
 // The check fails for one of them that shows its next room, so the list only shrinks.
 const std::map<int, const char*> kDoorwayStillBlocked = {
-    {39, "the raised gate across the top of the opening, the stick beside it"},
-    {46, "the shed's planks"},
     {47, "the doorway is bricked up: the way on is the hole beside it"},
     {58, "the van parked in front of the doorway: the way on is through it"},
-    {61, "the ladder in front of the doorway"},
+    {61, "the way on is the ceiling hatch the ladder reaches: the door stays drawn shut"},
     {65, "the way on is the hatch the ladder reaches: the door stays drawn shut"},
-    {72, "the tilted shelf and its ball in front of the doorway"},
     {74, "the way on is the manhole: the door stays drawn shut"},
 };
 

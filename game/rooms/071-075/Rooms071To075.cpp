@@ -205,7 +205,7 @@ void Door072DragRigidBody2D::Update() {
 }
 
 void Door072HandleController::Describe(TypeInfo<Door072HandleController>& t) {
-    t.Inherit<RoomScript>().Field("handle", &Door072HandleController::handle)
+    t.Inherit<RoomScript>().Field("handle", &Door072HandleController::handle).Field("board", &Door072HandleController::board)
         .Field("isActive", &Door072HandleController::isActive)
         .Method("OpenThisDoor", &Door072HandleController::OpenThisDoor);
 }
@@ -226,6 +226,20 @@ void Door072HandleController::Update() {
 void Door072HandleController::OpenThisDoor() {
     SolveRoom(controller.Get(), 72, /*resetTutorial=*/false);
     SetEnabled(false);
+}
+
+// The socket is the door's lock and the knob in it the door's handle: they go with the door, as the
+// door fades, and the shelf across the doorway drops to the floor below it, so the doorway is clear.
+void Door072HandleController::OpenDoorway() {
+    if (board) tween::LocalMoveY(board.Get(), BOARD_ON_THE_FLOOR, 0.4f).SetEase(Ease::InQuad);
+    for (GameObject* part : {gameObject(), handle.Get()}) {
+        auto* sprite = part ? part->GetComponent<SpriteRenderer>() : nullptr;
+        if (!sprite) continue;
+        Ref<GameObject> gone(part);
+        tween::Fade(sprite, 0, 1).OnComplete([gone] {
+            if (gone) gone->SetActive(false);
+        });
+    }
 }
 
 // ---- Room 073 ----

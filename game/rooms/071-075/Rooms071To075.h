@@ -79,13 +79,16 @@ public:
     static void Describe(TypeInfo<Door072DragRigidBody2D>& t);
 };
 
-class Door072HandleController : public RoomScript {
+class Door072HandleController : public RoomScript, public DoorwayStep {
 public:
     Ref<GameObject> handle;
+    Ref<GameObject> board;  // the shelf across the doorway, knocked down to the floor as the door opens
+    static constexpr float BOARD_ON_THE_FLOOR = -1.45f;  // local y: lying below the doorway's sill
     bool isActive = false;
 
     void Update() override;
     void OpenThisDoor();
+    void OpenDoorway() override;
     static void Describe(TypeInfo<Door072HandleController>& t);
 };
 
