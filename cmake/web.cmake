@@ -31,13 +31,7 @@ target_include_directories(lumi_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(lumi_engine SYSTEM PUBLIC ${LUMI_WEB_INCLUDE} ${CMAKE_SOURCE_DIR}/web/compat)
 target_compile_options(lumi_engine PRIVATE ${LUMI_WARNINGS})
 target_link_libraries(lumi_engine PRIVATE ${LUMI_WEB_SDL} box2d::box2d)
-target_compile_definitions(lumi_engine PUBLIC
-  LUMI_PACKAGE_ID="${LUMI_PACKAGE_ID}" LUMI_VERSION="${PROJECT_VERSION}"
-  LUMI_ADS_APP_KEY="${LUMI_ADS_APP_KEY}" LUMI_PUSH_APP_ID="${LUMI_PUSH_APP_ID}"
-  LUMI_TERMS_HOST="${LUMI_TERMS_HOST}" LUMI_ADNET_HOST="${LUMI_ADNET_HOST}"
-  LUMI_ADS_DISABLED_NETWORK="${LUMI_ADS_DISABLED_NETWORK}" LUMI_PROBE_HOST="${LUMI_PROBE_HOST}"
-  LUMI_PROBE_PORT=${LUMI_PROBE_PORT} LUMI_PROBE_TIMEOUT=${LUMI_PROBE_TIMEOUT}
-  LUMI_RESOURCE_DIR="/resources")
+target_compile_definitions(lumi_engine PUBLIC ${LUMI_BUILD_SETTINGS} LUMI_RESOURCE_DIR="/resources")
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
 add_library(lumi_game STATIC ${GAME_SOURCES})
