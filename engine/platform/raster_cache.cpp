@@ -68,9 +68,9 @@ bool IsCacheFile(const fs::path& p) {
 
 std::string DefaultRasterCacheDir() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/lumivale/rasters";
+    if (xdg && *xdg == '/') return std::string(xdg) + "/Lumivale/rasters";
     const char* home = std::getenv("HOME");
-    if (home && *home == '/') return std::string(home) + "/.cache/lumivale/rasters";
+    if (home && *home == '/') return std::string(home) + "/.cache/Lumivale/rasters";
     return "";
 }
 
@@ -85,6 +85,8 @@ bool ReadCacheFile(const std::string& path, size_t cap, std::string& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     out.clear();
+    std::error_code ec;
+    if (uintmax_t size = fs::file_size(path, ec); !ec) out.reserve(static_cast<size_t>(std::min<uintmax_t>(size, cap)));
     bool ok = true;
     char buffer[1 << 16];
     for (;;) {

@@ -13,13 +13,13 @@ struct SDL_Surface;
 
 namespace lumi {
 
-// $XDG_CACHE_HOME/lumivale/rasters, else ~/.cache/lumivale/rasters ("" with neither set).
+// $XDG_CACHE_HOME/Lumivale/rasters, else ~/.cache/Lumivale/rasters ("" with neither set).
 std::string DefaultRasterCacheDir();
 // Where the game keeps rasters: LUMI_RASTER_CACHE names a folder, or is "off" (as the tests run);
 // unset, the default folder.
 std::string RasterCacheDir();
 // Gives a back end made by CreateWindowBackend / CreateOffscreenBackend that folder ("": none).
-// maxBytes: how much the folder may hold (0: the default, a gigabyte).
+// maxBytes: how much the folder may hold (0: the default, 512 MiB).
 void UseRasterCache(RenderBackend& backend, const std::string& dir, uint64_t maxBytes = 0);
 
 class RasterCache {

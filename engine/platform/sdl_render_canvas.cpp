@@ -110,7 +110,9 @@ const char* FirstExisting(const char* const* paths, size_t n) {
 }
 
 constexpr size_t SVG_BYTES_MAX = 64 << 20;  // a drawing larger than this is no drawing of ours
-constexpr uint64_t RASTER_CACHE_BYTES = 1ull << 30;
+// The whole game at the default window size, about twice over; at a high-DPI size the rooms played
+// longest ago make room.
+constexpr uint64_t RASTER_CACHE_BYTES = 512ull << 20;
 
 SDL_Surface* RasteriseSvgFrom(SDL_RWops* rw, int w, int h, Uint32 format, std::string& error) {
     if (!rw) {
