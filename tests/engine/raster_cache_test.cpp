@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,36 @@ TEST_F(RasterCacheTest, TheFolderKeepsToItsSizeDroppingTheOldest) {
     ASSERT_EQ(newest.size(), 1u);
     EXPECT_TRUE(fs::exists(newest[0]));
     EXPECT_TRUE(fs::exists(cache / "notes.txt"));
+}
+
+// The folder is the user's cache (never a relative path, which would land in the working copy), a
+// folder named by the setting, or none at all.
+TEST(RasterCacheDir, UserCacheSettingOrOff) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* setting;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/x/cache", "/home/p", nullptr, "/x/cache/Lumivale/rasters"},
+        {nullptr, "/home/p", nullptr, "/home/p/.cache/Lumivale/rasters"},
+        {"relative/cache", "/home/p", nullptr, "/home/p/.cache/Lumivale/rasters"},
+        {nullptr, nullptr, nullptr, ""},
+        {"/x/cache", "/home/p", "/tmp/mine", "/tmp/mine"},
+        {"/x/cache", "/home/p", "off", ""},
+    };
+    auto keep = [](const char* name) { const char* v = std::getenv(name); return v ? std::optional<std::string>(v) : std::nullopt; };
+    const std::optional<std::string> saved[] = {keep("XDG_CACHE_HOME"), keep("HOME"), keep("LUMI_RASTER_CACHE")};
+    const char* names[] = {"XDG_CACHE_HOME", "HOME", "LUMI_RASTER_CACHE"};
+    auto set = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
+    for (const Case& c : cases) {
+        set(names[0], c.xdg);
+        set(names[1], c.home);
+        set(names[2], c.setting);
+        EXPECT_EQ(RasterCacheDir(), c.want) << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-") << " " << (c.setting ? c.setting : "-");
+    }
+    for (int i = 0; i < 3; ++i) set(names[i], saved[i] ? saved[i]->c_str() : nullptr);
 }
 
 }  // namespace
