@@ -39,6 +39,8 @@ constexpr size_t SPARE_SHARE_OF_BUDGET = 5;
 // texture costs far more than the memory left idle in it, which the budget counts anyway.
 constexpr size_t SPARE_MAX_WASTE = 2;
 constexpr size_t RESULTS_SHARE_OF_BUDGET = 5;
+// Frames a prefetched raster waits after the last new prefetch: the swap and the two after it.
+constexpr uint64_t PREFETCH_QUIET_PUMPS = 3;
 constexpr size_t RESULTS_MIN_BOUND = 4 << 20;
 // Main-thread time one eviction pass may take: after a room switch the room left behind goes a few
 // textures a frame, so the frames of the arrival are not a millisecond heavier each.
@@ -259,9 +261,9 @@ void SvgRasterPool::Queue(const std::string& file, int w, int h, bool urgent, bo
     {
         std::lock_guard lock(mutex_);
         if (urgent)
-            jobs_.push_front(Job{file, w, h, standIn});
+            jobs_.push_front(Job{file, w, h, standIn, true});
         else
-            jobs_.push_back(Job{file, w, h, standIn});
+            jobs_.push_back(Job{file, w, h, standIn, false});
     }
     wake_.notify_one();
 }
@@ -275,12 +277,13 @@ size_t ResultBytes(const SvgRasterPool::Result& r) {
 
 }  // namespace
 
-bool SvgRasterPool::TakeResult(Result& out) {
+bool SvgRasterPool::TakeResult(Result& out, bool urgentOnly) {
     {
         std::lock_guard lock(mutex_);
-        if (results_.empty()) return false;
-        out = std::move(results_.front());
-        results_.pop_front();
+        auto it = urgentOnly ? std::find_if(results_.begin(), results_.end(), [](const Result& r) { return r.urgent; }) : results_.begin();
+        if (it == results_.end()) return false;
+        out = std::move(*it);
+        results_.erase(it);
         resultBytes_ -= std::min(resultBytes_, ResultBytes(out));
     }
     wake_.notify_all();
@@ -325,7 +328,7 @@ void SvgRasterPool::Work() {
         if (stop_) return;
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
-        Result result{job.file, job.w, job.h, nullptr, nullptr, {}};
+        Result result{job.file, job.w, job.h, nullptr, nullptr, {}, job.urgent};
         if (!failedFiles_.count(job.file)) {
             ++busy_;
             std::shared_ptr<RasterCache> cache = cache_;
@@ -412,20 +415,24 @@ void SdlCanvas::BucketFor(float w, float h, int* bw, int* bh) const {
     *bh = bucket(h);
 }
 
-void SdlCanvas::QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent) {
-    if (entry.broken) return;
+bool SdlCanvas::QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent) {
+    if (entry.broken) return false;
     uint32_t key = PackBucket(bw, bh);
-    if (std::find(entry.requested.begin(), entry.requested.end(), key) != entry.requested.end()) return;
+    if (std::find(entry.requested.begin(), entry.requested.end(), key) != entry.requested.end()) return false;
     entry.requested.push_back(key);
     pool_.Queue(file, bw, bh, urgent, !entry.standInAsked);
     entry.standInAsked = true;
+    return true;
 }
 
 void SdlCanvas::Prefetch(const std::string& file, int w, int h) {
     if (file.empty() || w <= 0 || h <= 0) return;
     int bw, bh;
     BucketFor(static_cast<float>(w), static_cast<float>(h), &bw, &bh);
-    QueueBucket(file, sprites_[file], bw, bh, false);
+    // Rasters asked for ahead come with a room being built, the frames of a switch: with the
+    // workers quick (a warm disk cache) their uploads would land in the arrival's frames. They wait
+    // those frames out; what shows on screen meanwhile is asked for urgently and does not wait.
+    if (QueueBucket(file, sprites_[file], bw, bh, false)) quietUntilPump_ = pumps_ + PREFETCH_QUIET_PUMPS;
 }
 
 SDL_Texture* SdlCanvas::Upload(SDL_Surface* surface, size_t* bytes) {
@@ -445,6 +452,7 @@ bool SdlCanvas::WorkLeft() const {
 
 void SdlCanvas::PumpUploads(int budget) {
     ++tick_;
+    ++pumps_;
     bool first = true, frameStart = true;  // a frame's uploads come before its drawing
     // Always one step (a texture made, or a band of rows copied), then more while this frame's time
     // lasts. A full-screen raster is copied over a few frames and shows once it is whole.
@@ -482,7 +490,8 @@ void SdlCanvas::PumpUploads(int budget) {
 // and a texture is made for the rest to be copied into. False when nothing is waiting.
 bool SdlCanvas::StartUpload() {
     SvgRasterPool::Result r;
-    while (pool_.TakeResult(r)) {
+    const bool urgentOnly = !uncapped_ && pumps_ <= quietUntilPump_;
+    while (pool_.TakeResult(r, urgentOnly)) {
         SpriteFile& entry = sprites_[r.file];
         if (r.standIn) {
             if (!entry.standIn) {

@@ -48,6 +48,7 @@ public:
         SDL_Surface* surface = nullptr;  // nullptr: file missing or broken
         SDL_Surface* standIn = nullptr;  // a tiny copy, when one was asked for
         std::string error;
+        bool urgent = false;  // asked for by a draw, not ahead
     };
 
     SvgRasterPool(int threads, Uint32 pixelFormat);
@@ -57,7 +58,7 @@ public:
 
     // urgent: ahead of the queue. standIn: also shrink the raster into a tiny stand-in.
     void Queue(const std::string& file, int w, int h, bool urgent, bool standIn = false);
-    bool TakeResult(Result& out);  // never blocks
+    bool TakeResult(Result& out, bool urgentOnly = false);  // never blocks
     // Until nothing is queued or being rasterised, or the finished rasters fill their bound (the
     // workers wait for them to be taken): FinishSprites takes and waits again.
     void WaitIdle();
@@ -73,6 +74,7 @@ private:
         std::string file;
         int w, h;
         bool standIn;
+        bool urgent;
     };
     void Work();
 
@@ -164,7 +166,7 @@ private:
     // Labels are bold; the regular cuts are for the plain runs of text that marks its bold parts.
     enum FontKind { FONT_LATIN = 0, FONT_CJK = 1, FONT_LATIN_REGULAR = 2, FONT_CJK_REGULAR = 3 };
 
-    void QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent);
+    bool QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent);  // false: asked for before
     void BucketFor(float w, float h, int* bw, int* bh) const;
     void DrawSprite(const SpriteDraw& s);
     // part: the texels of tex to draw (nullptr: all of it).
@@ -213,6 +215,8 @@ private:
     uint64_t frame_ = 0;
     uint64_t tick_ = 0;          // advances on every Draw and every PumpUploads
     uint64_t nextEvictTick_ = 0;
+    uint64_t pumps_ = 0;           // PumpUploads calls: one a frame
+    uint64_t quietUntilPump_ = 0;  // until then only urgent rasters upload (see Prefetch)
     uint64_t livePass_ = 0;      // advances each time live_ is asked
     uint64_t liveAskedTick_ = 0;
     bool continuingEviction_ = false;

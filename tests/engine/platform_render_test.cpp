@@ -487,8 +487,13 @@ TEST_F(OffscreenRender, PumpUploadsKeepsToItsBudget) {
     backend->Prefetch(red, 64, 64);
     backend->Prefetch(circle, 64, 64);
     backend->Prefetch(quads, 64, 64);
+    Show({Sprite(red, 45, 80, 100)});  // a size no prefetch asked for
     WaitForRasters(*backend);
-    ASSERT_EQ(ReadyRasters(*backend), 3);
+    ASSERT_EQ(ReadyRasters(*backend), 4);
+    // Asked for ahead, as a room being built asks, they wait out the three frames of its arrival;
+    // the one a draw asked for comes at once.
+    for (int frame = 0; frame < 3; ++frame) backend->PumpUploads(10);
+    EXPECT_EQ(ReadyRasters(*backend), 3);
     backend->PumpUploads(1);
     EXPECT_EQ(ReadyRasters(*backend), 2);
     EXPECT_EQ(backend->PendingSprites(), 2);
@@ -570,7 +575,8 @@ TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
         pending = now;
     }
     // Each raster's texture is made in a frame of its own, then its rows are copied a band a frame.
-    EXPECT_EQ(frames, 8 + 1 + 1 + 2 + 2 + 3 + 3 + 4 + 4) << "a texture or a band of rows per frame: 32..256 rows tall";
+    // The first three frames wait: prefetched rasters stay out of a room's arrival.
+    EXPECT_EQ(frames, 3 + 8 + 1 + 1 + 2 + 2 + 3 + 3 + 4 + 4) << "a texture or a band of rows per frame: 32..256 rows tall";
 
     const std::vector<DrawCommand> labels = {Text("One", 0, 14), Text("Two", 0, 14), Text("Three", 0, 14)};
     std::vector<DrawCommand> spread = labels;
