@@ -24,6 +24,7 @@
 #include "engine/core/log.h"
 #include "engine/core/probes.h"
 #include "engine/engine.h"
+#include "engine/platform/raster_cache.h"
 #include "engine/time/time.h"
 #include "engine/settings/prefs.h"
 #include "game/core/Progress.h"
@@ -237,6 +238,8 @@ int RunApp(int argc, char** argv) {
             return scripted ? 1 : 0;
         });
     }
+
+    UseRasterCache(*render, RasterCacheDir());
 
     EngineConfig config;
     config.width = opt.width;

@@ -30,6 +30,7 @@
 
 #include "app/driver.h"
 #include "engine/engine.h"
+#include "engine/platform/raster_cache.h"
 #include "engine/templates/template.h"
 #include "engine/time/time.h"
 #include "game/core/GameManager.h"
@@ -65,7 +66,10 @@ std::vector<FrameSample> PlayEveryRoom(benchmark::State& state, int speedUp, boo
     EngineConfig config;
     config.dataDir = data.string();
     config.drawEveryFrame = drawn;  // headless: the frame's own work, as the game does without a window
-    Engine engine(config, CreateOffscreenBackend(config.width, config.height), nullptr);
+    auto backend = CreateOffscreenBackend(config.width, config.height);
+    // Off unless LUMI_RASTER_CACHE names a folder: run twice with one to see the flow from a warm cache.
+    if (const char* cache = std::getenv("LUMI_RASTER_CACHE")) UseRasterCache(*backend, std::string(cache) == "off" ? "" : cache);
+    Engine engine(config, std::move(backend), nullptr);
     ScriptDriver driver(engine);
     driver.onStart = [](Engine& e) {
         RegisterGameTypes();

@@ -23,7 +23,7 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/com.lumivale.escape.met
 mkdir "$root/play"
 cd "$root/play"
 "$root/usr/games/lumivale" --version
-"$root/usr/games/lumivale" --headless --verbose --data-dir "$root/play/data" --frames 1 --screenshot "$root/play/menu.png" > run.log 2>&1 ||
+LUMI_RASTER_CACHE=off "$root/usr/games/lumivale" --headless --verbose --data-dir "$root/play/data" --frames 1 --screenshot "$root/play/menu.png" > run.log 2>&1 ||
     { cat run.log; exit 1; }
 grep -q "resources from $root/usr/share/lumivale" run.log || { echo "the installed game did not use its installed resources"; cat run.log; exit 1; }
 test -s "$root/play/menu.png"

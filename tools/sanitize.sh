@@ -31,7 +31,7 @@ trap 'rm -rf "$data"' EXIT
 for script in tests/play/flow/*.play tests/play/rooms/*.play; do
   rm -rf "$data/d"
   echo "+ $dir/lumivale --headless --script $script"
-  SDL_AUDIODRIVER=dummy "$dir/lumivale" --headless --data-dir "$data/d" --out "$data/out" --script "$script" >/dev/null
+  SDL_AUDIODRIVER=dummy LUMI_RASTER_CACHE=off "$dir/lumivale" --headless --data-dir "$data/d" --out "$data/out" --script "$script" >/dev/null
 done
 scripts=$(date +%s)
 

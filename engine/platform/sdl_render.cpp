@@ -13,6 +13,7 @@
 #endif
 
 #include "engine/platform/platform.h"
+#include "engine/platform/raster_cache.h"
 #include "engine/platform/sdl_render_canvas.h"
 #include "engine/platform/sdl_render_input.h"
 #include "engine/platform/sdl_render_probe.h"
@@ -428,6 +429,15 @@ void SetTextureBudget(RenderBackend& backend, size_t bytes) {
 
 void SetGeometrySprites(RenderBackend& backend, bool turned, bool translucent) {
     if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetGeometrySprites(turned, translucent);
+}
+
+void UseRasterCache(RenderBackend& backend, const std::string& dir, uint64_t maxBytes) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetRasterCache(dir, maxBytes);
+}
+
+int SpareTextures(const RenderBackend& backend) {
+    if (auto* b = dynamic_cast<const SdlBackend*>(&backend)) return b->Canvas().SpareTextures();
+    return 0;
 }
 
 int OpenFonts(const RenderBackend& backend) {

@@ -4,6 +4,7 @@
 
 #include <sched.h>
 
+#include "engine/platform/raster_cache.h"
 #include "engine/platform/sdl_render_probe.h"
 
 #include <SDL_image.h>
@@ -36,7 +37,12 @@ constexpr uint64_t EVICT_RETRY_TICKS = 120;
 constexpr int UPLOAD_BAND_ROWS = 64;
 // Evicted textures kept for reuse hold at most this share of the budget (a fifth: two screens).
 constexpr size_t SPARE_SHARE_OF_BUDGET = 5;
+// A spare serves a raster of up to this many times fewer pixels (drawn from its corner): making a
+// texture costs far more than the memory left idle in it, which the budget counts anyway.
+constexpr size_t SPARE_MAX_WASTE = 2;
 constexpr size_t RESULTS_SHARE_OF_BUDGET = 5;
+// Frames a prefetched raster waits after the last new prefetch: the swap and the two after it.
+constexpr uint64_t PREFETCH_QUIET_PUMPS = 3;
 constexpr size_t RESULTS_MIN_BOUND = 4 << 20;
 // Main-thread time one eviction pass may take: after a room switch the room left behind goes a few
 // textures a frame, so the frames of the arrival are not a millisecond heavier each.
@@ -107,14 +113,11 @@ const char* FirstExisting(const char* const* paths, size_t n) {
     return nullptr;
 }
 
-SDL_Surface* RasteriseSvg(const std::string& file, int w, int h, Uint32 format, std::string& error) {
-    // Read through the engine's helper: a FIFO or a device in place of a drawing must not hang or fill memory.
-    fileio::ReadResult read = fileio::ReadFile(file, {.maxBytes = fileio::MAX_SVG_BYTES});
-    if (!read.ok()) {
-        error = read.status == fileio::ReadStatus::Missing ? "no such file or not readable" : read.why;
-        return nullptr;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size()));
+// The whole game at the default window size, about twice over; at a high-DPI size the rooms played
+// longest ago make room.
+constexpr uint64_t RASTER_CACHE_BYTES = 512ull << 20;
+
+SDL_Surface* RasteriseSvgFrom(SDL_RWops* rw, int w, int h, Uint32 format, std::string& error) {
     if (!rw) {
         error = SDL_GetError();
         return nullptr;
@@ -138,6 +141,18 @@ SDL_Surface* RasteriseSvg(const std::string& file, int w, int h, Uint32 format, 
         surface = converted;
     }
     return surface;
+}
+
+SDL_Surface* RasteriseSvg(const std::string& file, int w, int h, Uint32 format, RasterCache* cache, std::string& error) {
+    // Read through the engine's helper: a FIFO or a device in place of a drawing must not hang or fill memory.
+    fileio::ReadResult read = fileio::ReadFile(file, {.maxBytes = fileio::MAX_SVG_BYTES});
+    if (!read.ok()) {
+        error = read.status == fileio::ReadStatus::Missing ? "no such file or not readable" : read.why;
+        return nullptr;
+    }
+    const std::string& svg = read.bytes;
+    auto rasterise = [&] { return RasteriseSvgFrom(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())), w, h, format, error); };
+    return cache ? cache->Get(svg, w, h, format, rasterise) : rasterise();
 }
 
 // A tiny copy of a raster (nullptr if it cannot be made).
@@ -252,9 +267,9 @@ void SvgRasterPool::Queue(const std::string& file, int w, int h, bool urgent, bo
     {
         std::lock_guard lock(mutex_);
         if (urgent)
-            jobs_.push_front(Job{file, w, h, standIn});
+            jobs_.push_front(Job{file, w, h, standIn, true});
         else
-            jobs_.push_back(Job{file, w, h, standIn});
+            jobs_.push_back(Job{file, w, h, standIn, false});
     }
     wake_.notify_one();
 }
@@ -268,16 +283,22 @@ size_t ResultBytes(const SvgRasterPool::Result& r) {
 
 }  // namespace
 
-bool SvgRasterPool::TakeResult(Result& out) {
+bool SvgRasterPool::TakeResult(Result& out, bool urgentOnly) {
     {
         std::lock_guard lock(mutex_);
-        if (results_.empty()) return false;
-        out = std::move(results_.front());
-        results_.pop_front();
+        auto it = urgentOnly ? std::find_if(results_.begin(), results_.end(), [](const Result& r) { return r.urgent; }) : results_.begin();
+        if (it == results_.end()) return false;
+        out = std::move(*it);
+        results_.erase(it);
         resultBytes_ -= std::min(resultBytes_, ResultBytes(out));
     }
     wake_.notify_all();
     return true;
+}
+
+void SvgRasterPool::SetCache(std::shared_ptr<RasterCache> cache) {
+    std::lock_guard lock(mutex_);
+    cache_ = std::move(cache);
 }
 
 void SvgRasterPool::SetResultBound(size_t bytes) {
@@ -313,11 +334,12 @@ void SvgRasterPool::Work() {
         if (stop_) return;
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
-        Result result{job.file, job.w, job.h, nullptr, nullptr, {}};
+        Result result{job.file, job.w, job.h, nullptr, nullptr, {}, job.urgent};
         if (!failedFiles_.count(job.file)) {
             ++busy_;
+            std::shared_ptr<RasterCache> cache = cache_;
             lock.unlock();
-            result.surface = RasteriseSvg(job.file, job.w, job.h, format_, result.error);
+            result.surface = RasteriseSvg(job.file, job.w, job.h, format_, cache.get(), result.error);
             if (result.surface && job.standIn) result.standIn = ShrinkSurface(result.surface, STAND_IN_SIDE);
             lock.lock();
             --busy_;
@@ -399,20 +421,24 @@ void SdlCanvas::BucketFor(float w, float h, int* bw, int* bh) const {
     *bh = bucket(h);
 }
 
-void SdlCanvas::QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent) {
-    if (entry.broken) return;
+bool SdlCanvas::QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent) {
+    if (entry.broken) return false;
     uint32_t key = PackBucket(bw, bh);
-    if (std::find(entry.requested.begin(), entry.requested.end(), key) != entry.requested.end()) return;
+    if (std::find(entry.requested.begin(), entry.requested.end(), key) != entry.requested.end()) return false;
     entry.requested.push_back(key);
     pool_.Queue(file, bw, bh, urgent, !entry.standInAsked);
     entry.standInAsked = true;
+    return true;
 }
 
 void SdlCanvas::Prefetch(const std::string& file, int w, int h) {
     if (file.empty() || w <= 0 || h <= 0) return;
     int bw, bh;
     BucketFor(static_cast<float>(w), static_cast<float>(h), &bw, &bh);
-    QueueBucket(file, sprites_[file], bw, bh, false);
+    // Rasters asked for ahead come with a room being built, the frames of a switch: with the
+    // workers quick (a warm disk cache) their uploads would land in the arrival's frames. They wait
+    // those frames out; what shows on screen meanwhile is asked for urgently and does not wait.
+    if (QueueBucket(file, sprites_[file], bw, bh, false)) quietUntilPump_ = pumps_ + PREFETCH_QUIET_PUMPS;
 }
 
 SDL_Texture* SdlCanvas::Upload(SDL_Surface* surface, size_t* bytes) {
@@ -432,6 +458,7 @@ bool SdlCanvas::WorkLeft() const {
 
 void SdlCanvas::PumpUploads(int budget) {
     ++tick_;
+    ++pumps_;
     bool first = true, frameStart = true;  // a frame's uploads come before its drawing
     // Always one step (a texture made, or a band of rows copied), then more while this frame's time
     // lasts. A full-screen raster is copied over a few frames and shows once it is whole.
@@ -450,9 +477,11 @@ void SdlCanvas::PumpUploads(int budget) {
         SDL_Surface* surface = uploading_.surface;
         int rows = std::min(UPLOAD_BAND_ROWS, surface->h - uploadRow_);
         SDL_Rect band{0, uploadRow_, surface->w, rows};
-        if (uploadTexture_)
+        if (uploadTexture_) {
             SDL_UpdateTexture(uploadTexture_, &band, static_cast<const Uint8*>(surface->pixels) + static_cast<size_t>(uploadRow_) * surface->pitch,
                               surface->pitch);
+            PadUploadEdges(uploadRow_, rows);
+        }
         uploadRow_ += rows;
         if (uploadRow_ >= surface->h) {
             FinishUpload();
@@ -467,7 +496,8 @@ void SdlCanvas::PumpUploads(int budget) {
 // and a texture is made for the rest to be copied into. False when nothing is waiting.
 bool SdlCanvas::StartUpload() {
     SvgRasterPool::Result r;
-    while (pool_.TakeResult(r)) {
+    const bool urgentOnly = !uncapped_ && pumps_ <= quietUntilPump_;
+    while (pool_.TakeResult(r, urgentOnly)) {
         SpriteFile& entry = sprites_[r.file];
         if (r.standIn) {
             if (!entry.standIn) {
@@ -485,6 +515,9 @@ bool SdlCanvas::StartUpload() {
             continue;  // failures cost no upload
         }
         uploadTexture_ = TakeSpare(r.surface);
+        uploadTexW_ = r.surface->w;
+        uploadTexH_ = r.surface->h;
+        if (uploadTexture_) SDL_QueryTexture(uploadTexture_, nullptr, nullptr, &uploadTexW_, &uploadTexH_);
         uploading_ = std::move(r);
         uploadRow_ = 0;
         textureMade_ = uploadTexture_ != nullptr;
@@ -504,6 +537,8 @@ bool SdlCanvas::MakeUploadTexture(bool frameStart) {
     if (!frameStart && !uncapped_ && workBudgetMs_ > 0 && bytes * createMsPerByte_ > leftMs) return false;
     Uint64 start = SDL_GetPerformanceCounter();
     uploadTexture_ = SDL_CreateTexture(renderer_, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    uploadTexW_ = s->w;
+    uploadTexH_ = s->h;
     double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / freq;
     createMsPerByte_ = 0.75 * createMsPerByte_ + 0.25 * ms / std::max(bytes, 1.0);
     if (uploadTexture_) {
@@ -526,24 +561,49 @@ void SdlCanvas::Recycle(SDL_Texture* texture, size_t bytes) {
 }
 
 SDL_Texture* SdlCanvas::TakeSpare(const SDL_Surface* surface) {
+    const size_t need = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
+    size_t best = spares_.size(), bestArea = 0;
     for (size_t i = 0; i < spares_.size(); ++i) {
         Uint32 format = 0;
         int w = 0, h = 0;
         if (SDL_QueryTexture(spares_[i].texture, &format, nullptr, &w, &h) != 0) continue;
-        if (format != surface->format->format || w != surface->w || h != surface->h) continue;
-        SDL_Texture* texture = spares_[i].texture;
-        spareBytes_ -= spares_[i].bytes;
-        spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(i));
-        return texture;
+        size_t area = static_cast<size_t>(w) * static_cast<size_t>(h);
+        if (format != surface->format->format || w < surface->w || h < surface->h || area > need * SPARE_MAX_WASTE) continue;
+        if (best == spares_.size() || area < bestArea) {
+            best = i;
+            bestArea = area;
+        }
     }
-    return nullptr;
+    if (best == spares_.size()) return nullptr;
+    SDL_Texture* texture = spares_[best].texture;
+    spareBytes_ -= spares_[best].bytes;
+    spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
+    return texture;
+}
+
+void SdlCanvas::PadUploadEdges(int fromRow, int rows) {
+    const SDL_Surface* s = uploading_.surface;
+    auto at = [s](int x, int y) { return static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * 4; };
+    if (uploadTexW_ > s->w) {
+        SDL_Rect column{s->w, fromRow, 1, rows};
+        SDL_UpdateTexture(uploadTexture_, &column, at(s->w - 1, fromRow), s->pitch);
+    }
+    if (uploadTexH_ > s->h && fromRow + rows >= s->h) {
+        SDL_Rect row{0, s->h, s->w, 1};
+        SDL_UpdateTexture(uploadTexture_, &row, at(0, s->h - 1), s->pitch);
+        if (uploadTexW_ > s->w) {
+            SDL_Rect corner{s->w, s->h, 1, 1};
+            SDL_UpdateTexture(uploadTexture_, &corner, at(s->w - 1, s->h - 1), s->pitch);
+        }
+    }
 }
 
 void SdlCanvas::FinishUpload() {
     SvgRasterPool::Result r = std::exchange(uploading_, {});
     SDL_Texture* texture = std::exchange(uploadTexture_, nullptr);
     SpriteFile& entry = sprites_[r.file];
-    size_t bytes = static_cast<size_t>(r.surface->w) * r.surface->h * 4;
+    SDL_Rect part{0, 0, r.surface->w, r.surface->h};
+    size_t bytes = static_cast<size_t>(uploadTexW_) * static_cast<size_t>(uploadTexH_) * 4;
     SDL_FreeSurface(r.surface);
     if (!texture) {
         std::fprintf(stderr, "lumivale: cannot upload %s: %s\n", r.file.c_str(), SDL_GetError());
@@ -552,7 +612,7 @@ void SdlCanvas::FinishUpload() {
                               entry.requested.end());
         return;
     }
-    entry.rasters.push_back(Raster{r.w, r.h, texture, bytes, tick_});
+    entry.rasters.push_back(Raster{r.w, r.h, texture, bytes, tick_, part});
     spriteBytes_ += bytes;
 }
 
@@ -562,13 +622,17 @@ void SdlCanvas::FinishUpload() {
 void SdlCanvas::EvictSprites() {
     // A pass that ran out of time goes on next frame with the files it found live: asking again walks
     // every object, as costly as the eviction itself, on the frames just after a room switch.
+    // The whole pass counts against its time, walking the files included.
+    const Uint64 start = SDL_GetPerformanceCounter(), limit = SDL_GetPerformanceFrequency() * EVICT_US_PER_FRAME / 1000000;
     if (tick_ > liveAskedTick_ + 2 || !continuingEviction_) {
-        liveFiles_.clear();
+        // Live files are marked on their entries: the walk below then compares a number per file
+        // instead of hashing every path the game has drawn (hundreds, a fifth of a millisecond).
+        ++livePass_;
         if (live_)
-            for (std::string& f : live_()) liveFiles_.insert(std::move(f));
+            for (const std::string& f : live_())
+                if (auto it = sprites_.find(f); it != sprites_.end()) it->second.livePass = livePass_;
         liveAskedTick_ = tick_;
     }
-    const std::unordered_set<std::string>& live = liveFiles_;
     struct Victim {
         uint64_t lastUsed;
         SpriteFile* entry;
@@ -576,7 +640,8 @@ void SdlCanvas::EvictSprites() {
     };
     std::vector<Victim> victims;
     for (auto& [file, entry] : sprites_) {
-        bool isLive = live.count(file) > 0;
+        if (entry.rasters.empty()) continue;
+        bool isLive = entry.livePass == livePass_;
         uint64_t newest = 0;
         for (const Raster& r : entry.rasters) newest = std::max(newest, r.lastUsed);
         for (const Raster& r : entry.rasters) {
@@ -590,11 +655,10 @@ void SdlCanvas::EvictSprites() {
     size_t target = budget_ - budget_ / 10;
     // Freeing a texture hands its pages back to the system, which is not free either: a pass that
     // runs out of time goes on next frame, so no frame pays for a whole room's worth at once.
-    const Uint64 start = SDL_GetPerformanceCounter(), limit = SDL_GetPerformanceFrequency() * EVICT_US_PER_FRAME / 1000000;
     bool outOfTime = false;
     for (const Victim& v : victims) {
         if (TextureBytes() <= target) break;
-        if (SDL_GetPerformanceCounter() - start > limit) {
+        if (&v != &victims.front() && SDL_GetPerformanceCounter() - start > limit) {  // each pass evicts one at least
             outOfTime = true;
             break;
         }
@@ -622,6 +686,10 @@ void SdlCanvas::FinishSprites() {
         pool_.WaitIdle();
         while (pool_.Ready() > 0 || uploading_.surface) PumpUploads(1 << 20);
     } while (pool_.Pending() > 0);
+}
+
+void SdlCanvas::SetRasterCache(const std::string& dir, uint64_t maxBytes) {
+    pool_.SetCache(dir.empty() ? nullptr : std::make_shared<RasterCache>(dir, maxBytes > 0 ? maxBytes : RASTER_CACHE_BYTES));
 }
 
 void SdlCanvas::SetTextureBudget(size_t bytes) {
@@ -716,13 +784,21 @@ void SdlCanvas::DrawSprite(const SpriteDraw& s) {
 
     SDL_FRect dst{s.x - s.w * 0.5f, s.y - s.h * 0.5f, s.w, s.h};
     int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
-    DrawTexture(tex, dst, s.angle, flip, s.color);
-    if (s.bleed && s.angle == 0) DrawBleed(tex, dst, flip, s.color);
+    const SDL_Rect* part = best ? &best->part : nullptr;
+    DrawTexture(tex, part, dst, s.angle, flip, s.color);
+    if (s.bleed && s.angle == 0) DrawBleed(tex, part, dst, flip, s.color);
 }
 
-void SdlCanvas::DrawBleed(SDL_Texture* tex, const SDL_FRect& dst, int flip, const Rgba& color) {
-    int tw = 0, th = 0;
-    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw < 1 || th < 1) return;
+void SdlCanvas::DrawBleed(SDL_Texture* tex, const SDL_Rect* part, const SDL_FRect& dst, int flip, const Rgba& color) {
+    // A spare texture larger than the raster holds it in `part`: the edges are the part's.
+    int tw = 0, th = 0, ox = part ? part->x : 0, oy = part ? part->y : 0;
+    if (part) {
+        tw = part->w;
+        th = part->h;
+    } else if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) {
+        return;
+    }
+    if (tw < 1 || th < 1) return;
     SDL_Rect area;
     SDL_RenderGetViewport(renderer_, &area);
     area.x = area.y = 0;
@@ -759,25 +835,25 @@ void SdlCanvas::DrawBleed(SDL_Texture* tex, const SDL_FRect& dst, int flip, cons
             // stay in line with the picture's.
             SDL_FRect to{cols[c].a, rows[r].a, cols[c].b - cols[c].a, rows[r].b - rows[r].a};
             if (to.w <= 0 || to.h <= 0) continue;
-            SDL_Rect from{cols[c].src, rows[r].src, cols[c].len, rows[r].len};
+            SDL_Rect from{ox + cols[c].src, oy + rows[r].src, cols[c].len, rows[r].len};
             // The middle bands keep the picture's own flip along their length.
             SDL_RenderCopyExF(renderer_, tex, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         }
 }
 
-void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color) {
+void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_Rect* part, const SDL_FRect& dst, float angle, int flip, const Rgba& color) {
     SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     bool geometry = (angle != 0 && turnByGeometry_) || (tint.a < 255 && fadeByGeometry_);
     if (!geometry && angle == 0) {
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
-        CopyVisible(tex, dst, flip);
+        CopyVisible(tex, part, dst, flip);
         return;
     }
     if (!geometry) {
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
-        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, tex, part, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // Two textured triangles: no rotated surface is built. The tint rides on the vertices.
@@ -785,9 +861,17 @@ void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle,
     SDL_SetTextureAlphaMod(tex, 255);
     float rad = angle * static_cast<float>(M_PI) / 180.0f, c = std::cos(rad), sn = std::sin(rad);
     float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f, hw = dst.w * 0.5f, hh = dst.h * 0.5f;
-    float u0 = (flip & SDL_FLIP_HORIZONTAL) ? 1.0f : 0.0f, v0 = (flip & SDL_FLIP_VERTICAL) ? 1.0f : 0.0f;
+    // The part's far edge in texture coordinates, rounded up so it never lands a texel short.
+    float uMax = 1, vMax = 1;
+    int tw = 0, th = 0;
+    if (part && SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0 && (part->w < tw || part->h < th)) {
+        uMax = std::nextafter(static_cast<float>(part->w) / static_cast<float>(tw), 2.0f);
+        vMax = std::nextafter(static_cast<float>(part->h) / static_cast<float>(th), 2.0f);
+    }
+    bool fx = flip & SDL_FLIP_HORIZONTAL, fy = flip & SDL_FLIP_VERTICAL;
+    float u0 = fx ? uMax : 0.0f, u1 = fx ? 0.0f : uMax, v0 = fy ? vMax : 0.0f, v1 = fy ? 0.0f : vMax;
     const float corner[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-    const float uv[4][2] = {{u0, v0}, {1 - u0, v0}, {1 - u0, 1 - v0}, {u0, 1 - v0}};
+    const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         // Clockwise on screen with y down, as SDL_RenderCopyEx turns.
@@ -799,9 +883,13 @@ void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle,
     SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
 }
 
-bool SdlCanvas::CropToVisible(SDL_Texture* tex, SDL_FRect& dst, int flip, SDL_Rect& src) const {
+bool SdlCanvas::CropToVisible(SDL_Texture* tex, const SDL_Rect* part, SDL_FRect& dst, int flip, SDL_Rect& src) const {
     int tw = 0, th = 0;
     if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+    if (part) {
+        tw = part->w;
+        th = part->h;
+    }
     src = {0, 0, tw, th};
     SDL_FRect shown;
     if (!SDL_IntersectFRect(&dst, &visible_, &shown)) return false;
@@ -823,17 +911,21 @@ bool SdlCanvas::CropToVisible(SDL_Texture* tex, SDL_FRect& dst, int flip, SDL_Re
     if (u1 <= u0 || v1 <= v0) return false;
     // A flipped copy shows the mirrored texels at those places.
     src = {(flip & SDL_FLIP_HORIZONTAL) ? tw - u1 : u0, (flip & SDL_FLIP_VERTICAL) ? th - v1 : v0, u1 - u0, v1 - v0};
+    if (part) {
+        src.x += part->x;
+        src.y += part->y;
+    }
     dst = {dst.x + static_cast<float>(u0) * texelW, dst.y + static_cast<float>(v0) * texelH, static_cast<float>(u1 - u0) * texelW,
            static_cast<float>(v1 - v0) * texelH};
     return true;
 }
 
-void SdlCanvas::CopyVisible(SDL_Texture* tex, const SDL_FRect& dst, int flip) {
+void SdlCanvas::CopyVisible(SDL_Texture* tex, const SDL_Rect* part, const SDL_FRect& dst, int flip) {
     SDL_FRect to = dst;
     SDL_Rect src{};
-    const SDL_Rect* from = nullptr;
+    const SDL_Rect* from = part;
     if (software_) {
-        if (!CropToVisible(tex, to, flip, src)) return;
+        if (!CropToVisible(tex, part, to, flip, src)) return;
         from = &src;
     }
     if (flip == 0)
@@ -1098,7 +1190,7 @@ void SdlCanvas::DrawText(const TextDraw& t) {
     SDL_SetTextureColorMod(tt->texture, ToByte(t.color.r), ToByte(t.color.g), ToByte(t.color.b));
     SDL_SetTextureAlphaMod(tt->texture, ToByte(t.color.a));
     if (t.angle == 0) {
-        CopyVisible(tt->texture, dst, 0);
+        CopyVisible(tt->texture, nullptr, dst, 0);
     } else {
         SDL_FPoint centre{t.x - dst.x, t.y - dst.y};  // turn about the box centre, not the glyphs'
         SDL_RenderCopyExF(renderer_, tt->texture, nullptr, &dst, t.angle, &centre, SDL_FLIP_NONE);

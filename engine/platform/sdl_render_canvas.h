@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -21,6 +22,8 @@
 #include "engine/render/draw_list.h"
 
 namespace lumi {
+
+class RasterCache;
 
 // IMG_Init / TTF_Init for as long as any back end lives (IMG_Quit is not reference counted).
 class SdlImageTtfUser {
@@ -45,6 +48,7 @@ public:
         SDL_Surface* surface = nullptr;  // nullptr: file missing or broken
         SDL_Surface* standIn = nullptr;  // a tiny copy, when one was asked for
         std::string error;
+        bool urgent = false;  // asked for by a draw, not ahead
     };
 
     SvgRasterPool(int threads, Uint32 pixelFormat);
@@ -54,12 +58,14 @@ public:
 
     // urgent: ahead of the queue. standIn: also shrink the raster into a tiny stand-in.
     void Queue(const std::string& file, int w, int h, bool urgent, bool standIn = false);
-    bool TakeResult(Result& out);  // never blocks
+    bool TakeResult(Result& out, bool urgentOnly = false);  // never blocks
     // Until nothing is queued or being rasterised, or the finished rasters fill their bound (the
     // workers wait for them to be taken): FinishSprites takes and waits again.
     void WaitIdle();
     // Finished rasters not yet taken hold at most this many bytes before the workers wait (0: no bound).
     void SetResultBound(size_t bytes);
+    // Rasters are looked up there before they are made, and kept there after (nullptr: none).
+    void SetCache(std::shared_ptr<RasterCache> cache);
     int Pending() const;           // queued + rasterising + waiting to be taken
     int Ready() const;
 
@@ -68,6 +74,7 @@ private:
         std::string file;
         int w, h;
         bool standIn;
+        bool urgent;
     };
     void Work();
 
@@ -79,6 +86,7 @@ private:
     std::deque<Result> results_;
     size_t resultBytes_ = 0, resultBound_ = 0;
     std::set<std::string> failedFiles_;  // later jobs for these are dropped without touching the disk
+    std::shared_ptr<RasterCache> cache_;
     int busy_ = 0;
     bool stop_ = false;
     std::vector<std::thread> threads_;
@@ -99,6 +107,8 @@ public:
     // no live object uses their file (0: never). `live` names the files of live objects; it is asked
     // only when the budget is passed.
     void SetTextureBudget(size_t bytes);
+    // Rasters kept on disk across runs in this folder ("": none, the default).
+    void SetRasterCache(const std::string& dir, uint64_t maxBytes);
     size_t TextureBudget() const { return budget_; }
     void SetLiveSprites(std::function<std::vector<std::string>()> live) { live_ = std::move(live); }
     // Sprite rasters, stand-ins and text textures, in bytes of pixels.
@@ -110,6 +120,7 @@ public:
     // list has not changed.
     bool TextWaiting() const { return textWaiting_; }
     int OpenFonts() const { return static_cast<int>(fonts_.size()); }
+    int SpareTextures() const { return static_cast<int>(spares_.size()); }
     // Which sprites go as two textured triangles instead of a (turned) copy; by default the turned
     // ones under the software renderer, where that is the faster way.
     void SetGeometrySprites(bool turned, bool translucent) {
@@ -132,8 +143,9 @@ private:
     struct Raster {
         int w, h;  // size bucket
         SDL_Texture* texture;
-        size_t bytes;
+        size_t bytes;       // of the whole texture
         uint64_t lastUsed;  // tick of its last draw or its upload
+        SDL_Rect part;      // where the raster lies in it: a reused spare may be larger
     };
     struct SpriteFile {
         bool broken = false;
@@ -142,6 +154,7 @@ private:
         SDL_Texture* standIn = nullptr;   // drawn while an evicted file rasterises again
         size_t standInBytes = 0;
         bool standInAsked = false;
+        uint64_t livePass = 0;  // the eviction pass that last found a live object using it
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
@@ -153,25 +166,30 @@ private:
     // Labels are bold; the regular cuts are for the plain runs of text that marks its bold parts.
     enum FontKind { FONT_LATIN = 0, FONT_CJK = 1, FONT_LATIN_REGULAR = 2, FONT_CJK_REGULAR = 3 };
 
-    void QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent);
+    bool QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent);  // false: asked for before
     void BucketFor(float w, float h, int* bw, int* bh) const;
     void DrawSprite(const SpriteDraw& s);
-    void DrawTexture(SDL_Texture* tex, const SDL_FRect& dst, float angle, int flip, const Rgba& color);
+    // part: the texels of tex to draw (nullptr: all of it).
+    void DrawTexture(SDL_Texture* tex, const SDL_Rect* part, const SDL_FRect& dst, float angle, int flip, const Rgba& color);
     // An unturned copy on the software renderer: the whole-texel part of the texture that shows
     // inside the clip, and where it lands, for a copy reaching far past the output (which SDL would
     // scale whole into a scratch surface first). False when none of it shows.
-    bool CropToVisible(SDL_Texture* tex, SDL_FRect& dst, int flip, SDL_Rect& src) const;
-    void CopyVisible(SDL_Texture* tex, const SDL_FRect& dst, int flip);
-    // The texture's edge rows and columns stretched from `dst` out to the clip (or the whole target),
-    // over the texture's own rim (drawn after it).
-    void DrawBleed(SDL_Texture* tex, const SDL_FRect& dst, int flip, const Rgba& color);
+    bool CropToVisible(SDL_Texture* tex, const SDL_Rect* part, SDL_FRect& dst, int flip, SDL_Rect& src) const;
+    void CopyVisible(SDL_Texture* tex, const SDL_Rect* part, const SDL_FRect& dst, int flip);
+    // The texture's edge rows and columns (of `part` where a larger spare holds it) stretched from `dst`
+    // out to the clip (or the whole target), over the texture's own rim (drawn after it).
+    void DrawBleed(SDL_Texture* tex, const SDL_Rect* part, const SDL_FRect& dst, int flip, const Rgba& color);
     SDL_Texture* Upload(SDL_Surface* surface, size_t* bytes);
     bool WorkLeft() const;
     bool StartUpload();
     bool MakeUploadTexture(bool frameStart);  // false: it would not fit this frame's time
     void FinishUpload();
     void Recycle(SDL_Texture* texture, size_t bytes);
-    SDL_Texture* TakeSpare(const SDL_Surface* surface);  // whether this frame's main-thread budget has time left
+    // The smallest spare that holds the surface without wasting much (nullptr: none).
+    SDL_Texture* TakeSpare(const SDL_Surface* surface);
+    // A spare larger than its raster repeats the raster's last column and row just past it, so the
+    // linear filter at those edges reads what the edge of a texture of the raster's own size gives.
+    void PadUploadEdges(int fromRow, int rows);
     void EvictSprites();
     void DrawText(const TextDraw& t);
     void DrawRect(const RectDraw& r);
@@ -200,7 +218,9 @@ private:
     uint64_t frame_ = 0;
     uint64_t tick_ = 0;          // advances on every Draw and every PumpUploads
     uint64_t nextEvictTick_ = 0;
-    std::unordered_set<std::string> liveFiles_;  // what live_ said for the eviction pass under way
+    uint64_t pumps_ = 0;           // PumpUploads calls: one a frame
+    uint64_t quietUntilPump_ = 0;  // until then only urgent rasters upload (see Prefetch)
+    uint64_t livePass_ = 0;      // advances each time live_ is asked
     uint64_t liveAskedTick_ = 0;
     bool continuingEviction_ = false;
     size_t budget_ = 0;
@@ -210,13 +230,14 @@ private:
     SvgRasterPool::Result uploading_;         // the raster being copied into uploadTexture_, band by band
     SDL_Texture* uploadTexture_ = nullptr;
     int uploadRow_ = 0;
+    int uploadTexW_ = 0, uploadTexH_ = 0;  // uploadTexture_'s own size (a spare may be larger)
     bool textureMade_ = false;       // uploadTexture_ is made (or failed to be) for uploading_
     double createMsPerByte_ = 2e-7;  // what making a texture costs, learnt as they are made (~5 GB/s at first)
     struct Spare {
         SDL_Texture* texture;
         size_t bytes;
     };
-    std::vector<Spare> spares_;  // evicted textures waiting for a raster of their size
+    std::vector<Spare> spares_;  // evicted textures waiting for a raster of their size or a little smaller
     size_t spareBytes_ = 0;
     bool textWaiting_ = false;
     Uint64 workTicks_ = 0;       // performance-counter ticks spent this frame

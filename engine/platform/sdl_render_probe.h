@@ -30,6 +30,9 @@ int RasterThreadsFor(int cores);
 // darken the edges. What a stand-in raster is made of.
 std::vector<uint32_t> ShrinkPixels(const uint32_t* pixels, int w, int h, int pitch, int maxSide, int* outW, int* outH);
 
+// Evicted textures kept for the next rasters of their size or a little smaller.
+int SpareTextures(const RenderBackend& backend);
+
 // Font faces open now (one per kind and pixel size).
 int OpenFonts(const RenderBackend& backend);
 

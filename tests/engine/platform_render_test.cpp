@@ -390,6 +390,85 @@ TEST_F(OffscreenRender, ACopyPastTheFrameShowsWhatALargerFrameShowsThere) {
     }
 }
 
+// An evicted texture serves a later, smaller raster from its corner: drawn scaled, flipped, turned,
+// as triangles, faded, past the frame or clipped, it shows what a texture of the raster's own size
+// shows, pixel for pixel; the spare's old pixels (green) never bleed in at the edges.
+TEST_F(OffscreenRender, ALargerSpareDrawsItsCornerAsAFreshTextureWould) {
+    auto reused = CreateOffscreenBackend(W, H);
+    ASSERT_NE(reused, nullptr);
+    std::string green = (dir / "green.svg").string();
+    std::ofstream(green) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128">)"
+                         << R"(<rect width="128" height="128" fill="#00ff00"/></svg>)";
+    SpriteDraw stale = Sprite(green, 45, 80, 60), live = Sprite(circle, 45, 80, 60);
+    stale.naturalW = stale.naturalH = 128;
+    live.naturalW = live.naturalH = 512;  // a megabyte on screen holds the texture bytes past the budget
+    reused->SetLiveSprites([this] { return std::vector<std::string>{circle}; });
+    DrawList list;
+    list.clear = BLACK;
+    list.commands = {live, stale};
+    reused->Present(list);
+    reused->FinishSprites();
+    // Its fifth for spares holds the green texture (64 KiB), not the live one.
+    SetTextureBudget(*reused, 5 * 128 * 128 * 4 + 4096);
+    list.commands = {live};
+    for (int frame = 0; frame < 300; ++frame) {
+        reused->PumpUploads(3);
+        reused->Present(list);
+    }
+    ASSERT_EQ(SpareTextures(*reused), 1);
+
+    struct Pose {
+        const char* name;
+        float x, y, w, h, angle;
+        bool flipX, flipY, geometry;
+        float alpha;
+        Clip clip;
+    };
+    const Pose poses[] = {
+        {"scaled up", 45, 80, 80, 130, 0, false, false, false, 1, {}},
+        {"flipped both ways", 40, 70, 70, 90, 0, true, true, false, 1, {}},
+        {"turned", 45, 80, 60, 60, 30, false, true, false, 0.7f, {}},
+        {"as triangles", 45, 80, 70, 50, -40, true, false, true, 0.6f, {}},
+        {"past the frame", 30, 60, 300, 260, 0, true, false, false, 1, {}},
+        {"clipped", 50, 90, 150, 150, 0, false, false, false, 1, {true, 20.5f, 30, 50, 70}},
+    };
+    for (RenderBackend* b : {backend.get(), reused.get()}) {
+        SpriteDraw s = Sprite(quads, 45, 80, 60);
+        s.naturalW = s.naturalH = 96;
+        list.commands = {s};
+        b->Present(list);
+        b->FinishSprites();
+    }
+    EXPECT_EQ(SpareTextures(*reused), 0);  // the 96-pixel raster went into the 128-pixel spare
+    for (const Pose& p : poses) {
+        SCOPED_TRACE(p.name);
+        SpriteDraw s = Sprite(quads, p.x, p.y, 0);
+        s.w = p.w;
+        s.h = p.h;
+        s.naturalW = s.naturalH = 96;
+        s.angle = p.angle;
+        s.flipX = p.flipX;
+        s.flipY = p.flipY;
+        s.color = {1, 1, 1, p.alpha};
+        s.clip = p.clip;
+        list.commands = {s};
+        for (RenderBackend* b : {backend.get(), reused.get()}) {
+            SetGeometrySprites(*b, p.geometry, p.geometry);
+            b->Present(list);
+        }
+        int ink = 0, off = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                uint32_t want = backend->ReadPixel(x, y);
+                if (want != 0x000000FFu) ++ink;
+                if (reused->ReadPixel(x, y) != want) ++off;
+            }
+        EXPECT_GT(ink, 1000);
+        EXPECT_EQ(off, 0) << off << " of " << ink << " pixels differ";
+    }
+    EXPECT_EQ(reused->PendingSprites(), 0);
+}
+
 TEST_F(OffscreenRender, SpriteWithoutTextureIsSkippedUntilUploaded) {
     Show({Sprite(circle, 45, 80, 60)});
     EXPECT_TRUE(Near(backend->ReadPixel(45, 80), {0, 0, 0}));
@@ -452,11 +531,17 @@ TEST_F(OffscreenRender, SpriteOnScreenJumpsTheQueueOfPrefetches) {
 }
 
 TEST_F(OffscreenRender, PumpUploadsKeepsToItsBudget) {
+    SetWorkBudget(*backend, 0);  // the count alone: on a busy machine the frame's time can run out first
     backend->Prefetch(red, 64, 64);
     backend->Prefetch(circle, 64, 64);
     backend->Prefetch(quads, 64, 64);
+    Show({Sprite(red, 45, 80, 100)});  // a size no prefetch asked for
     WaitForRasters(*backend);
-    ASSERT_EQ(ReadyRasters(*backend), 3);
+    ASSERT_EQ(ReadyRasters(*backend), 4);
+    // Asked for ahead, as a room being built asks, they wait out the three frames of its arrival;
+    // the one a draw asked for comes at once.
+    for (int frame = 0; frame < 3; ++frame) backend->PumpUploads(10);
+    EXPECT_EQ(ReadyRasters(*backend), 3);
     backend->PumpUploads(1);
     EXPECT_EQ(ReadyRasters(*backend), 2);
     EXPECT_EQ(backend->PendingSprites(), 2);
@@ -538,7 +623,8 @@ TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
         pending = now;
     }
     // Each raster's texture is made in a frame of its own, then its rows are copied a band a frame.
-    EXPECT_EQ(frames, 8 + 1 + 1 + 2 + 2 + 3 + 3 + 4 + 4) << "a texture or a band of rows per frame: 32..256 rows tall";
+    // The first three frames wait: prefetched rasters stay out of a room's arrival.
+    EXPECT_EQ(frames, 3 + 8 + 1 + 1 + 2 + 2 + 3 + 3 + 4 + 4) << "a texture or a band of rows per frame: 32..256 rows tall";
 
     const std::vector<DrawCommand> labels = {Text("One", 0, 14), Text("Two", 0, 14), Text("Three", 0, 14)};
     std::vector<DrawCommand> spread = labels;
