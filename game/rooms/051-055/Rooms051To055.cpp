@@ -481,13 +481,18 @@ void Door054Computer::CloseOverlay() {
     EnableCollider(openButton.Get(), false);
     Play(&GameManager::sndPushToInventory);
     Tutorial(4);
+    SlideScreensBack([](Door054Computer& room) { EnableCollider(room.gameObject(), true); });
+}
+
+// The screens back to where they wait, put away once there; then `then`.
+void Door054Computer::SlideScreensBack(void (*then)(Door054Computer&)) {
     if (!monitors) return;
     tween::Scale(monitors.Get(), startScale, 0.5f);
     Ref<Door054Computer> self(this);
-    tween::LocalMove(monitors.Get(), startPosition, 0.5f).OnComplete([self] {
+    tween::LocalMove(monitors.Get(), startPosition, 0.5f).OnComplete([self, then] {
         if (!self) return;
         self->monitors->SetActive(false);
-        EnableCollider(self->gameObject(), true);
+        then(*self);
     });
 }
 
@@ -503,14 +508,9 @@ void Door054Computer::PressOpenButton() {
 
 void Door054Computer::Delay() {
     Play(&GameManager::sndPushToInventory);
-    if (!monitors) return;
-    tween::Scale(monitors.Get(), startScale, 0.5f);
-    Ref<Door054Computer> self(this);
-    tween::LocalMove(monitors.Get(), startPosition, 0.5f).OnComplete([self] {
-        if (!self) return;
-        self->monitors->SetActive(false);
-        self->gameObject()->SetActive(false);
-        self->OpenThisDoor();
+    SlideScreensBack([](Door054Computer& room) {
+        room.gameObject()->SetActive(false);
+        room.OpenThisDoor();
     });
 }
 

@@ -211,6 +211,7 @@ public:
     static void Describe(TypeInfo<Door054Computer>& t);
 
 private:
+    void SlideScreensBack(void (*then)(Door054Computer&));
     Vec3 startScale{1, 1, 1};
     Vec3 startPosition;
     bool diskIn = false;
