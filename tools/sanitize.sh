@@ -24,7 +24,8 @@ export ASAN_OPTIONS=fast_unwind_on_malloc=0:detect_stack_use_after_return=1:stri
 export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=suppressions=$supp/tsan.supp:halt_on_error=1:second_deadlock_stack=1
-ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 900
+# The window input test runs after the headless scripts, with the window's own sanitizer settings.
+ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 900 -E '^window_real_input$'
 
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
@@ -50,6 +51,10 @@ if [ "$kind" = address,undefined ]; then
     ASAN_OPTIONS=${ASAN_OPTIONS/fast_unwind_on_malloc=0:/} SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 720x1280x24" \
       env LD_PRELOAD="$preload" "$dir/lumivale" --fast --data-dir "$data/d" --out "$data/out" \
       --script tests/play/flow/every_room.play >/dev/null
+    # Real pointer events from outside the game, the same settings (its own virtual display).
+    echo "+ tools/window_input_test.sh --game $dir/lumivale"
+    ASAN_OPTIONS=${ASAN_OPTIONS/fast_unwind_on_malloc=0:/} LUMI_GAME_PRELOAD="$preload" LUMI_RASTER_CACHE=off \
+      tools/window_input_test.sh --game "$dir/lumivale"
   else
     echo "sanitize: xvfb-run is not installed (tools/deps.sh installs it); the window session is skipped" >&2
     exit 1

@@ -60,7 +60,7 @@ chmod +x "$WORK/bin/xdg-mime" "$WORK/bin/xdg-open"
 # visual, so an id found early can vanish: only a window that still answers counts.
 find_window() {
     local id
-    for _ in $(seq 400); do
+    for _ in $(seq 1200); do
         for id in $(xdotool search --onlyvisible --pid "$GAME_PID" --name '^Lumivale' 2>/dev/null); do
             xdotool getwindowgeometry "$id" >/dev/null 2>&1 && { WINDOW=$id; return 0; }
         done
@@ -74,7 +74,8 @@ WINDOW=
 start() {
     name=$1 path=$2
     shift 2
-    HOME="$WORK/home" PATH="$path" SDL_AUDIODRIVER=dummy "$GAME" "$@" >"$WORK/$name.log" 2>&1 &
+    # LUMI_GAME_PRELOAD: libraries for the game alone (a sanitizer build's runtime), not for the tools.
+    HOME="$WORK/home" PATH="$path" SDL_AUDIODRIVER=dummy LD_PRELOAD="${LUMI_GAME_PRELOAD:-}" "$GAME" "$@" >"$WORK/$name.log" 2>&1 &
     GAME_PID=$!
     WINDOW=
     if ! find_window; then
@@ -133,8 +134,8 @@ screenshot levels_top
 until room == 3 60
 expect errors == 0
 EOF
-await() {  # NAME: the script's screenshot NAME, within a minute (a busy machine is slow)
-    for _ in $(seq 600); do
+await() {  # NAME: the script's screenshot NAME, within three minutes (a busy machine, or a sanitizer build, is slow)
+    for _ in $(seq 1800); do
         [ -s "$WORK/a/$1.png" ] && return 0
         kill -0 "$GAME_PID" 2>/dev/null || break
         sleep 0.1
@@ -156,7 +157,7 @@ await levels_end
 wheel 25 up 270 500        # back to the first rows
 await levels_top
 click 322 232              # room 3's button
-for _ in $(seq 600); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1800); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
 wait "$GAME_PID" && status=0 || status=$?
 GAME_PID=
 # The script's own verdict (a sanitizer's report at exit may change the status, not the verdict).
@@ -169,7 +170,7 @@ echo "window_input_test: the wheel and a flick scroll the level select, it settl
 # The data folder of part 1 is past the consent screen; Rate is tapped until the menu takes it.
 want="https://play.google.com/store/apps/details?id=com.lumivale.escape&referrer=utm_source%3DRateApplicationButton"
 start rate "$WORK/bin" --data-dir "$WORK/a-data"
-for _ in $(seq 60); do
+for _ in $(seq 240); do
     click 473 273          # Rate
     sleep 0.5
     [ -s "$WORK/opened" ] && break
@@ -182,7 +183,7 @@ echo "window_input_test: the rate button opens the store's web page where no app
 # ---- 3. no opener at all; F12 without a pictures folder ----
 start phone "$WORK/none" --data-dir "$WORK/a-data"
 taps=0
-for _ in $(seq 60); do
+for _ in $(seq 240); do
     click 473 273          # Rate
     taps=$((taps + 1))
     sleep 0.5
