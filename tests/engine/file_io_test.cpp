@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/io/file_io.h"
+#include "tests/engine/full_disk.h"
 
 namespace lumi {
 namespace {
@@ -74,15 +75,12 @@ TEST_F(FileIo, AnAtomicWriteLeavesTheOldFileOnAFullDiskAndFollowsNoPlantedLink) 
     fs::create_symlink(dir_ / "victim", dir_ / "push.json.tmp");
     ASSERT_EQ(mkfifo(Path("push.json.tmp-fifo").c_str(), 0644), 0);
 
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit tiny = was;
-    tiny.rlim_cur = 4;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    std::string why = fileio::WriteFileAtomic(Path("push.json"), "a new file longer than four bytes");
-    setrlimit(RLIMIT_FSIZE, &was);
-    signal(SIGXFSZ, SIG_DFL);
+    std::string why;
+    {
+        FullDisk full(4);
+        ASSERT_TRUE(full.applied());
+        why = fileio::WriteFileAtomic(Path("push.json"), "a new file longer than four bytes");
+    }
     EXPECT_NE(why.find("write"), std::string::npos) << why;
     EXPECT_EQ(Slurp(dir_ / "push.json"), "old");
 

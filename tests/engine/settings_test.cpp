@@ -17,6 +17,7 @@
 
 #include "engine/settings/prefs.h"
 #include "engine/settings/settings.h"
+#include "tests/engine/full_disk.h"
 
 namespace lumi {
 namespace {
@@ -320,16 +321,13 @@ TEST_F(SettingsFile, ASaveThatCannotBeWrittenKeepsTheFilesAndIsRetried) {
     // A full disk: writes past a few bytes fail.
     bytes = ReadFile(dir_ / "settings.json");
     backup = ReadFile(dir_ / "settings.json.bak");
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit tiny = was;
-    tiny.rlim_cur = 4;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    s.SetInt("coins", 4);
-    bool saved = s.Save() || s.Save();
-    setrlimit(RLIMIT_FSIZE, &was);
-    signal(SIGXFSZ, SIG_DFL);
+    bool saved = true;
+    {
+        FullDisk full(4);
+        ASSERT_TRUE(full.applied());
+        s.SetInt("coins", 4);
+        saved = s.Save() || s.Save();
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(s.trouble(), Settings::Trouble::SaveFailed);
     EXPECT_EQ(ReadFile(dir_ / "settings.json"), bytes);

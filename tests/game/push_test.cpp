@@ -22,6 +22,7 @@
 #include "game/consent/OpenSignalController.h"
 #include "game/game_setup.h"
 #include "tests/game/touch_scene.h"
+#include "tests/engine/full_disk.h"
 
 namespace lumi {
 namespace {
@@ -112,15 +113,11 @@ TEST_F(PushTest, HostileFilesAtTheStoreNeitherHangNorLoseTheIdNorWriteThroughALi
     std::ifstream victim(dir_ / "victim");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious");
 
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit tiny = was;
-    tiny.rlim_cur = 8;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    PushService::Get().Open(R"({"AddTag": "b"})");
-    setrlimit(RLIMIT_FSIZE, &was);
-    signal(SIGXFSZ, SIG_DFL);
+    {
+        FullDisk full(8);
+        ASSERT_TRUE(full.applied());
+        PushService::Get().Open(R"({"AddTag": "b"})");
+    }
     std::ofstream(dir_ / "push.json.tmp-AbC123") << "a write cut short";
     PushService::Get().Reset();
     Restart();
