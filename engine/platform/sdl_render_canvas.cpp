@@ -324,6 +324,34 @@ int SvgRasterPool::Ready() const {
     return static_cast<int>(results_.size());
 }
 
+int SvgRasterPool::QueuedAhead() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.urgent; }));
+}
+
+std::vector<SvgRasterPool::Dropped> SvgRasterPool::DropAhead(const std::function<bool(const std::string&)>& keep) {
+    std::vector<Dropped> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(jobs_, [&](const Job& j) {
+            if (j.urgent || keep(j.file)) return false;
+            dropped.push_back({j.file, j.w, j.h, j.standIn});
+            return true;
+        });
+        std::erase_if(results_, [&](Result& r) {
+            if (r.urgent || !r.surface || keep(r.file)) return false;
+            dropped.push_back({r.file, r.w, r.h, r.standIn != nullptr});
+            resultBytes_ -= std::min(resultBytes_, ResultBytes(r));
+            SDL_FreeSurface(r.surface);
+            SDL_FreeSurface(r.standIn);
+            return true;
+        });
+        if (busy_ == 0 && jobs_.empty()) idle_.notify_all();
+    }
+    wake_.notify_all();  // room in the finished set again
+    return dropped;
+}
+
 void SvgRasterPool::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -438,7 +466,35 @@ void SdlCanvas::Prefetch(const std::string& file, int w, int h) {
     // Rasters asked for ahead come with a room being built, the frames of a switch: with the
     // workers quick (a warm disk cache) their uploads would land in the arrival's frames. They wait
     // those frames out; what shows on screen meanwhile is asked for urgently and does not wait.
+    // A room asking while an earlier one's asks still wait: the main thread runs ahead of the
+    // workers. Once the switch is over, what no live object uses any more is dropped unmade.
+    if (pumps_ > quietUntilPump_ && live_ && pool_.QueuedAhead() > 0) dropStaleDue_ = true;
     if (QueueBucket(file, sprites_[file], bw, bh, false)) quietUntilPump_ = pumps_ + PREFETCH_QUIET_PUMPS;
+}
+
+void SdlCanvas::MarkLive() {
+    // Live files are marked on their entries: a walk over the files then compares a number per file
+    // instead of hashing every path the game has drawn (hundreds, a fifth of a millisecond).
+    ++livePass_;
+    if (live_)
+        for (const std::string& f : live_())
+            if (auto it = sprites_.find(f); it != sprites_.end()) it->second.livePass = livePass_;
+    liveAskedTick_ = tick_;
+}
+
+void SdlCanvas::DropStaleAhead() {
+    dropStaleDue_ = false;
+    MarkLive();
+    auto live = [this](const std::string& f) {
+        auto it = sprites_.find(f);
+        return it != sprites_.end() && it->second.livePass == livePass_;
+    };
+    for (const SvgRasterPool::Dropped& d : pool_.DropAhead(live)) {
+        SpriteFile& entry = sprites_[d.file];
+        // Forgotten, so a room that comes back asks for it again.
+        entry.requested.erase(std::remove(entry.requested.begin(), entry.requested.end(), PackBucket(d.w, d.h)), entry.requested.end());
+        if (d.standIn) entry.standInAsked = false;
+    }
 }
 
 SDL_Texture* SdlCanvas::Upload(SDL_Surface* surface, size_t* bytes) {
@@ -459,6 +515,7 @@ bool SdlCanvas::WorkLeft() const {
 void SdlCanvas::PumpUploads(int budget) {
     ++tick_;
     ++pumps_;
+    if (dropStaleDue_ && pumps_ > quietUntilPump_) DropStaleAhead();
     bool first = true, frameStart = true;  // a frame's uploads come before its drawing
     // Always one step (a texture made, or a band of rows copied), then more while this frame's time
     // lasts. A full-screen raster is copied over a few frames and shows once it is whole.
@@ -624,15 +681,7 @@ void SdlCanvas::EvictSprites() {
     // every object, as costly as the eviction itself, on the frames just after a room switch.
     // The whole pass counts against its time, walking the files included.
     const Uint64 start = SDL_GetPerformanceCounter(), limit = SDL_GetPerformanceFrequency() * EVICT_US_PER_FRAME / 1000000;
-    if (tick_ > liveAskedTick_ + 2 || !continuingEviction_) {
-        // Live files are marked on their entries: the walk below then compares a number per file
-        // instead of hashing every path the game has drawn (hundreds, a fifth of a millisecond).
-        ++livePass_;
-        if (live_)
-            for (const std::string& f : live_())
-                if (auto it = sprites_.find(f); it != sprites_.end()) it->second.livePass = livePass_;
-        liveAskedTick_ = tick_;
-    }
+    if (tick_ > liveAskedTick_ + 2 || !continuingEviction_) MarkLive();
     struct Victim {
         uint64_t lastUsed;
         SpriteFile* entry;
@@ -682,6 +731,7 @@ int SdlCanvas::PendingSprites() const {
 
 void SdlCanvas::FinishSprites() {
     uncapped_ = true;  // until the next Draw has rendered every text too
+    if (dropStaleDue_) DropStaleAhead();  // what is waited for here is what the scene shows
     do {
         pool_.WaitIdle();
         while (pool_.Ready() > 0 || uploading_.surface) PumpUploads(1 << 20);

@@ -68,6 +68,16 @@ public:
     void SetCache(std::shared_ptr<RasterCache> cache);
     int Pending() const;           // queued + rasterising + waiting to be taken
     int Ready() const;
+    int QueuedAhead() const;       // queued, not urgent
+    // Drops the rasters asked for ahead (queued or finished, not yet taken) whose file `keep` turns
+    // down: a main thread far ahead asks for rooms faster than they are made, and those it has left
+    // behind are never shown. Each dropped one is named in the result.
+    struct Dropped {
+        std::string file;
+        int w, h;
+        bool standIn;  // it was to make the file's stand-in too
+    };
+    std::vector<Dropped> DropAhead(const std::function<bool(const std::string&)>& keep);
 
 private:
     struct Job {
@@ -167,6 +177,9 @@ private:
     enum FontKind { FONT_LATIN = 0, FONT_CJK = 1, FONT_LATIN_REGULAR = 2, FONT_CJK_REGULAR = 3 };
 
     bool QueueBucket(const std::string& file, SpriteFile& entry, int bw, int bh, bool urgent);  // false: asked for before
+    void MarkLive();  // marks the files live objects use with a new livePass_
+    // Rasters asked for ahead of rooms already left are dropped before they are made (see Prefetch).
+    void DropStaleAhead();
     void BucketFor(float w, float h, int* bw, int* bh) const;
     void DrawSprite(const SpriteDraw& s);
     // part: the texels of tex to draw (nullptr: all of it).
@@ -220,6 +233,7 @@ private:
     uint64_t nextEvictTick_ = 0;
     uint64_t pumps_ = 0;           // PumpUploads calls: one a frame
     uint64_t quietUntilPump_ = 0;  // until then only urgent rasters upload (see Prefetch)
+    bool dropStaleDue_ = false;    // a room's asks came while an earlier one's still waited
     uint64_t livePass_ = 0;      // advances each time live_ is asked
     uint64_t liveAskedTick_ = 0;
     bool continuingEviction_ = false;

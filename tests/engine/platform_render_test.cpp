@@ -610,6 +610,36 @@ TEST_F(OffscreenRender, FinishedRastersWaitInABoundedSet) {
     EXPECT_TRUE(Near(backend->ReadPixel(30, 65), {255, 0, 0}));
 }
 
+// A main thread running ahead of the workers asks for room after room: what rooms already left asked
+// for is dropped unmade, queued or finished, and what live objects still use is made. A dropped file
+// asked for again comes back.
+TEST_F(OffscreenRender, RastersAskedForByRoomsLeftBehindAreDroppedUnmade) {
+    std::vector<std::string> live = {quads, red};
+    backend->SetLiveSprites([&] { return live; });
+    for (int size = 512; size <= 736; size += 32) backend->Prefetch(quads, size, size);  // past the finished set's bound
+    backend->Prefetch(red, 64, 64);
+    WaitForRasters(*backend);  // the workers wait for the main thread, most of the room still queued
+    live = {red, circle};      // the next room, with the first one gone
+    for (int frame = 0; frame < 4; ++frame) backend->PumpUploads(0);
+    backend->Prefetch(circle, 64, 64);
+    backend->FinishSprites();
+    EXPECT_EQ(backend->PendingSprites(), 0);
+    EXPECT_TRUE(backend->HasSprite(red));
+    EXPECT_TRUE(backend->HasSprite(circle));
+    EXPECT_FALSE(backend->HasSprite(quads));
+    EXPECT_LT(backend->TextureBytes(), 512u * 512 * 4);
+
+    live = {quads};  // the room comes back
+    SpriteDraw s = Sprite(quads, 45, 80, 60);
+    s.naturalW = s.naturalH = 736;
+    Show({s});
+    EXPECT_EQ(backend->PendingSprites(), 1);
+    backend->FinishSprites();
+    Show({s});
+    EXPECT_TRUE(Near(backend->ReadPixel(30, 65), {255, 0, 0}));
+    EXPECT_TRUE(Near(backend->ReadPixel(60, 95), {255, 255, 255}));
+}
+
 TEST_F(OffscreenRender, CappedWorkSpreadsOverFramesAndFinishSpritesDoesItAll) {
     SetWorkBudget(*backend, 1e-9);
     for (int size = 32; size <= 256; size += 32) backend->Prefetch(quads, size, size);
