@@ -117,6 +117,30 @@ const char* FirstExisting(const char* const* paths, size_t n) {
 // longest ago make room.
 constexpr uint64_t RASTER_CACHE_BYTES = 512ull << 20;
 
+// The rasteriser's RGBA bytes as the renderer's ARGB (or the other way round): red and blue swap
+// places in the same pixels, which the returned surface takes over from `surface` (freed). A
+// converted copy would be a second fresh raster-sized block to fault in. nullptr: not such a pair.
+SDL_Surface* SwapRedAndBlue(SDL_Surface* surface, Uint32 format) {
+    const Uint32 from = surface->format->format;
+    const bool pair = (from == SDL_PIXELFORMAT_ABGR8888 && format == SDL_PIXELFORMAT_ARGB8888) ||
+                      (from == SDL_PIXELFORMAT_ARGB8888 && format == SDL_PIXELFORMAT_ABGR8888);
+    if (!pair || SDL_MUSTLOCK(surface) || (surface->flags & SDL_PREALLOC)) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(surface->pixels, surface->w, surface->h, 32, surface->pitch, format);
+    if (!out) return nullptr;
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            uint32_t p = row[x];
+            row[x] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+        }
+    }
+    // The pixels change hands: freeing `out` frees them the way they were allocated.
+    out->flags = (out->flags & ~SDL_PREALLOC) | (surface->flags & SDL_SIMD_ALIGNED);
+    surface->flags = (surface->flags | SDL_PREALLOC) & ~SDL_SIMD_ALIGNED;
+    SDL_FreeSurface(surface);
+    return out;
+}
+
 SDL_Surface* RasteriseSvgFrom(SDL_RWops* rw, int w, int h, Uint32 format, std::string& error) {
     if (!rw) {
         error = SDL_GetError();
@@ -135,6 +159,7 @@ SDL_Surface* RasteriseSvgFrom(SDL_RWops* rw, int w, int h, Uint32 format, std::s
     }
     // Converting here keeps the main thread's upload a plain copy.
     if (surface->format->format != format) {
+        if (SDL_Surface* swapped = SwapRedAndBlue(surface, format)) return swapped;
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
         SDL_FreeSurface(surface);
         if (!converted) error = SDL_GetError();
