@@ -28,9 +28,12 @@ namespace {
 constexpr int BUCKET_STEP = 32;
 // A stand-in is at most 32x32 (4 KiB): enough to show a blurred prop for the frames its raster takes.
 constexpr int STAND_IN_SIDE = 32;
-// Rasters drawn or uploaded this recently are never evicted: on screen, or on their way there
+// Rasters uploaded this recently and not drawn yet are never evicted: on their way to the screen
 // (about two seconds at 60 frames; a frame advances the tick twice, once to upload, once to draw).
 constexpr uint64_t KEEP_TICKS = 240;
+// Drawn this recently, a raster counts as on show (about ten frames): a sprite left out of a frame or
+// two, blinking or scrolled past, is not thrown out and made again.
+constexpr uint64_t SHOWN_GRACE_TICKS = 20;
 // After a pass that could not get under the budget (everything left is live), wait this long.
 constexpr uint64_t EVICT_RETRY_TICKS = 120;
 // Rows copied into a texture per step: a 1080-pixel-wide band of 64 rows is about a quarter of a megabyte.
@@ -694,13 +697,15 @@ void SdlCanvas::FinishUpload() {
                               entry.requested.end());
         return;
     }
-    entry.rasters.push_back(Raster{r.w, r.h, texture, bytes, tick_, part});
+    entry.rasters.push_back(Raster{r.w, r.h, texture, bytes, tick_, tick_, part});
     spriteBytes_ += bytes;
 }
 
 // Least recently used first, the rasters nobody needs: those of files no live object names, and
-// the stale sizes of live files (a file keeps the size it was used at last). Rasters used within
-// KEEP_TICKS stay either way. A file left with no raster draws its stand-in until it is back.
+// the stale sizes of live files (a file keeps the size it was used at last). What is on show stays,
+// and so does a raster on its way there (uploaded within KEEP_TICKS, not drawn yet); one drawn
+// before but not for SHOWN_GRACE_TICKS may go (the room just left behind), which keeps the budget
+// while the next room's rasters arrive. A file left with no raster draws its stand-in until it is back.
 void SdlCanvas::EvictSprites() {
     // A pass that ran out of time goes on next frame with the files it found live: asking again walks
     // every object, as costly as the eviction itself, on the frames just after a room switch.
@@ -719,7 +724,10 @@ void SdlCanvas::EvictSprites() {
         uint64_t newest = 0;
         for (const Raster& r : entry.rasters) newest = std::max(newest, r.lastUsed);
         for (const Raster& r : entry.rasters) {
-            if (r.lastUsed + KEEP_TICKS > tick_) continue;
+            bool waiting = r.lastUsed == r.uploaded && r.lastUsed + KEEP_TICKS > tick_;
+            // The last frame drawn is on screen however long ago it was drawn (a window at rest).
+            bool shown = r.lastUsed == drawTick_ || r.lastUsed + SHOWN_GRACE_TICKS > tick_;
+            if (waiting || shown) continue;
             if (isLive && r.lastUsed == newest) continue;
             victims.push_back({r.lastUsed, &entry, r.texture});
         }
@@ -744,6 +752,14 @@ void SdlCanvas::EvictSprites() {
         spriteBytes_ -= it->bytes;
         Recycle(it->texture, it->bytes);
         rasters.erase(it);
+    }
+    // Spares count against the budget too: past it, the oldest go (an evicted raster may have just
+    // become one, which would leave the total where it was).
+    while (!outOfTime && TextureBytes() > budget_ && !spares_.empty()) {
+        spareBytes_ -= spares_.front().bytes;
+        SDL_DestroyTexture(spares_.front().texture);
+        spares_.erase(spares_.begin());
+        outOfTime = SDL_GetPerformanceCounter() - start > limit;
     }
     continuingEviction_ = outOfTime;
     if (outOfTime) nextEvictTick_ = tick_ + 1;
@@ -778,6 +794,7 @@ void SdlCanvas::Draw(const DrawList& list) {
     ++frame_;
     textWaiting_ = false;
     ++tick_;
+    drawTick_ = tick_;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b),
                            ToByte(list.clear.a));

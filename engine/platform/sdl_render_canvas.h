@@ -155,6 +155,7 @@ private:
         SDL_Texture* texture;
         size_t bytes;       // of the whole texture
         uint64_t lastUsed;  // tick of its last draw or its upload
+        uint64_t uploaded;  // tick of its upload: lastUsed still equal, it has not been drawn yet
         SDL_Rect part;      // where the raster lies in it: a reused spare may be larger
     };
     struct SpriteFile {
@@ -230,6 +231,7 @@ private:
     float scale_ = 1;
     uint64_t frame_ = 0;
     uint64_t tick_ = 0;          // advances on every Draw and every PumpUploads
+    uint64_t drawTick_ = 0;      // the last Draw's tick: a raster used at it is on show
     uint64_t nextEvictTick_ = 0;
     uint64_t pumps_ = 0;           // PumpUploads calls: one a frame
     uint64_t quietUntilPump_ = 0;  // until then only urgent rasters upload (see Prefetch)

@@ -399,17 +399,19 @@ TEST_F(OffscreenRender, ALargerSpareDrawsItsCornerAsAFreshTextureWould) {
     std::string green = (dir / "green.svg").string();
     std::ofstream(green) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128">)"
                          << R"(<rect width="128" height="128" fill="#00ff00"/></svg>)";
-    SpriteDraw stale = Sprite(green, 45, 80, 60), live = Sprite(circle, 45, 80, 60);
+    SpriteDraw stale = Sprite(green, 45, 80, 60), live = Sprite(circle, 45, 80, 60), gone = Sprite(red, 45, 80, 60);
     stale.naturalW = stale.naturalH = 128;
-    live.naturalW = live.naturalH = 512;  // a megabyte on screen holds the texture bytes past the budget
+    live.naturalW = live.naturalH = 512;  // a megabyte on screen
+    gone.naturalW = gone.naturalH = 256;
     reused->SetLiveSprites([this] { return std::vector<std::string>{circle}; });
     DrawList list;
     list.clear = BLACK;
-    list.commands = {live, stale};
+    list.commands = {live, stale, gone};
     reused->Present(list);
     reused->FinishSprites();
-    // Its fifth for spares holds the green texture (64 KiB), not the live one.
-    SetTextureBudget(*reused, 5 * 128 * 128 * 4 + 4096);
+    // Evicting the red texture (256 KiB, past the fifth for spares) gets under the budget; the fifth
+    // holds the green one (64 KiB), which the budget then has room for.
+    SetTextureBudget(*reused, 1152 * 1024);
     list.commands = {live};
     for (int frame = 0; frame < 300; ++frame) {
         reused->PumpUploads(3);
@@ -590,6 +592,40 @@ TEST_F(OffscreenRender, PastTheBudgetRastersNobodyUsesGoAndComeBackWithoutAGap) 
     EXPECT_GT(backend->TextureBytes(), withoutText);
     Show({});
     EXPECT_EQ(backend->TextureBytes(), withoutText);
+}
+
+// Past the budget, a sprite drawn moments ago but no longer on show (the room just left) goes well
+// before one unused for seconds would; what the last frame drew stays however long the window rests,
+// and so does a raster uploaded ahead that has not been drawn yet.
+TEST_F(OffscreenRender, PastTheBudgetWhatLeftTheScreenGoesAndWhatShowsOrIsComingStays) {
+    SpriteDraw left = Sprite(red, 45, 80, 60);
+    left.naturalW = left.naturalH = 128;
+    const std::vector<DrawCommand> onScreen = {Sprite(circle, 20, 20, 30)};
+    std::vector<DrawCommand> both = onScreen;
+    both.push_back(left);
+    Show(both);
+    backend->Prefetch(quads, 64, 64);
+    backend->FinishSprites();
+    Show(both);
+    const size_t everything = backend->TextureBytes();
+
+    SetTextureBudget(*backend, 1);
+    for (int frame = 0; frame < 80; ++frame) {  // under a second and a half at 60 frames
+        backend->PumpUploads(3);
+        Show(onScreen);
+    }
+    EXPECT_LE(backend->TextureBytes(), everything - 128 * 128 * 4);
+    const std::vector<DrawCommand> withComing = {Sprite(circle, 20, 20, 30), Sprite(quads, 60, 130, 40)};
+    Show(withComing);
+    EXPECT_EQ(backend->PendingSprites(), 0);
+    EXPECT_TRUE(Near(backend->ReadPixel(50, 120), {255, 0, 0}));
+    for (int frame = 0; frame < 300; ++frame) backend->PumpUploads(3);  // at rest: nothing drawn
+    Show(withComing);
+    EXPECT_EQ(backend->PendingSprites(), 0);
+    EXPECT_TRUE(Near(backend->ReadPixel(20, 20), {0, 0, 255}));
+    EXPECT_TRUE(Near(backend->ReadPixel(50, 120), {255, 0, 0}));
+    Show({left});
+    EXPECT_EQ(backend->PendingSprites(), 1);  // asked for again, its stand-in drawn meanwhile
 }
 
 // With the frame's time spent at once, every frame still copies one band of 64 rows of a raster and
