@@ -711,7 +711,7 @@ void SdlCanvas::EvictSprites() {
     // every object, as costly as the eviction itself, on the frames just after a room switch.
     // The whole pass counts against its time, walking the files included.
     const Uint64 start = SDL_GetPerformanceCounter(), limit = SDL_GetPerformanceFrequency() * EVICT_US_PER_FRAME / 1000000;
-    if (tick_ > liveAskedTick_ + 2 || !continuingEviction_) MarkLive();
+    if ((tick_ > liveAskedTick_ + 2 || !continuingEviction_) && liveAskedTick_ != tick_) MarkLive();  // not twice a pump
     struct Victim {
         uint64_t lastUsed;
         SpriteFile* entry;
