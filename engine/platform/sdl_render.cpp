@@ -431,6 +431,15 @@ void SetGeometrySprites(RenderBackend& backend, bool turned, bool translucent) {
     if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetGeometrySprites(turned, translucent);
 }
 
+void SetSkipCovered(RenderBackend& backend, bool skip) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetSkipCovered(skip);
+}
+
+int CoveredDraws(const RenderBackend& backend) {
+    if (auto* b = dynamic_cast<const SdlBackend*>(&backend)) return b->Canvas().CoveredDraws();
+    return 0;
+}
+
 void UseRasterCache(RenderBackend& backend, const std::string& dir, uint64_t maxBytes) {
     if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetRasterCache(dir, maxBytes);
 }
