@@ -1,4 +1,5 @@
-// Render back end costs: a busy full-HD offscreen frame, one sprite drawn plain, turned, translucent
+// Render back end costs: a busy full-HD offscreen frame (also under an opaque panel that hides it,
+// drawn with and without leaving out what it hides), one sprite drawn plain, turned, translucent
 // or flipped by either path, SVG rasterising on the workers, and the main-thread upload of a raster.
 // Run: bench_render --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -88,15 +89,36 @@ DrawList BusyFrame() {
     return list;
 }
 
+// A full-screen opaque panel over the busy frame, as a store or a dialog covers a room.
+std::string PanelSvg() {
+    fs::path path = fs::temp_directory_path() / "lumi_bench_render" / "panel.svg";
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height="960">)"
+                        << R"(<rect width="540" height="960" fill="#283046"/><rect x="40" y="300" width="460" height="360" fill="#f2c14e"/></svg>)";
+    return path.string();
+}
+
 void BM_Frame1080x1920(benchmark::State& state) {
+    const bool covered = state.range(0) != 0, skip = state.range(1) != 0;
     auto backend = CreateOffscreenBackend(1080, 1920);
+    SetSkipCovered(*backend, skip);
     DrawList list = BusyFrame();
+    if (covered) {
+        SpriteDraw panel;
+        panel.file = PanelSvg();
+        panel.x = 540;
+        panel.y = 960;
+        panel.w = panel.naturalW = 1080;
+        panel.h = panel.naturalH = 1920;
+        list.commands.push_back(panel);
+    }
     backend->Present(list);
     backend->FinishSprites();
     backend->Present(list);  // text textures cached from here on
     for (auto _ : state) backend->Present(list);
+    state.counters["left_out"] = CoveredDraws(*backend);
 }
-BENCHMARK(BM_Frame1080x1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame1080x1920)->ArgNames({"covered", "skip"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // One 360x360 sprite at 1080x1920, by kind (0 plain, 1 turned 15 degrees, 2 translucent, 3 turned
 // and translucent, 4 flipped) and path (0 copies, 1 textured triangles for turned and translucent

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #ifdef __EMSCRIPTEN__
@@ -400,6 +401,12 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options,
             SDL_FreeSurface(icon);
         }
     }
+    // The software renderer draws into the window's surface, which SDL would back on X11 with a
+    // texture of a GPU renderer: without a GPU that is OpenGL in software, and every present uploads
+    // the whole frame and draws it again (half the frame's time at 1080x1920). The X server's own
+    // shared-memory images take it as it is. A setting in the environment still wins.
+    if (const char* video = SDL_GetCurrentVideoDriver(); video && std::strcmp(video, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
     if (!renderer && flags) renderer = SDL_CreateRenderer(window, -1, 0);  // some drivers cannot vsync
@@ -429,6 +436,15 @@ void SetTextureBudget(RenderBackend& backend, size_t bytes) {
 
 void SetGeometrySprites(RenderBackend& backend, bool turned, bool translucent) {
     if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetGeometrySprites(turned, translucent);
+}
+
+void SetSkipCovered(RenderBackend& backend, bool skip) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->Canvas().SetSkipCovered(skip);
+}
+
+int CoveredDraws(const RenderBackend& backend) {
+    if (auto* b = dynamic_cast<const SdlBackend*>(&backend)) return b->Canvas().CoveredDraws();
+    return 0;
 }
 
 void UseRasterCache(RenderBackend& backend, const std::string& dir, uint64_t maxBytes) {

@@ -198,6 +198,12 @@ SDL_Surface* ShrinkSurface(const SDL_Surface* src, int maxSide) {
     return out;
 }
 
+SDL_Rect OpaqueRectOf(const SDL_Surface* s) {
+    if (!s || s->format->BytesPerPixel != 4 || s->format->Amask != 0xFF000000u || s->pitch % 4 != 0) return {};
+    OpaqueArea a = FindOpaqueArea(static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
+    return {a.x, a.y, a.w, a.h};
+}
+
 }  // namespace
 
 // The cores this process may run on (a taskset or a container can allow fewer than the machine has).
@@ -242,6 +248,52 @@ std::vector<uint32_t> ShrinkPixels(const uint32_t* pixels, int sw, int sh, int p
     *outW = w;
     *outH = h;
     return out;
+}
+
+OpaqueArea FindOpaqueArea(const uint32_t* pixels, int w, int h, int pitch) {
+    if (!pixels || w <= 0 || h <= 0 || pitch < w) return {};
+    constexpr int B = OPAQUE_BLOCK;
+    const int columns = (w + B - 1) / B, rows = (h + B - 1) / B;
+    std::vector<uint32_t> all(static_cast<size_t>(columns));
+    std::vector<int> height(static_cast<size_t>(columns), 0);  // opaque blocks from this row up, per column
+    std::vector<int> stack;
+    OpaqueArea best;
+    long long bestArea = 0;
+    for (int by = 0; by < rows; ++by) {
+        const int yEnd = std::min(h, (by + 1) * B);
+        std::fill(all.begin(), all.end(), 0xFFFFFFFFu);
+        for (int y = by * B; y < yEnd; ++y) {
+            const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+            for (int bx = 0; bx < columns; ++bx) {
+                uint32_t acc = 0xFFFFFFFFu;
+                for (int x = bx * B, x1 = std::min(w, x + B); x < x1; ++x) acc &= row[x];
+                all[static_cast<size_t>(bx)] &= acc;
+            }
+        }
+        for (int bx = 0; bx < columns; ++bx) {
+            int& up = height[static_cast<size_t>(bx)];
+            up = all[static_cast<size_t>(bx)] >> 24 == 0xFF ? up + 1 : 0;
+        }
+        // The largest rectangle standing on this row: for each column, as wide as its height allows.
+        stack.clear();
+        for (int bx = 0; bx <= columns; ++bx) {
+            const int here = bx < columns ? height[static_cast<size_t>(bx)] : 0;
+            while (!stack.empty() && height[static_cast<size_t>(stack.back())] >= here) {
+                const int tall = height[static_cast<size_t>(stack.back())];
+                stack.pop_back();
+                if (tall == 0) continue;
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const int x0 = left * B, x1 = std::min(w, bx * B), y0 = (by + 1 - tall) * B;
+                const long long area = static_cast<long long>(x1 - x0) * (yEnd - y0);
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = {x0, y0, x1 - x0, yEnd - y0};
+                }
+            }
+            stack.push_back(bx);
+        }
+    }
+    return best;
 }
 
 // ---- library lifetime ----
@@ -397,6 +449,7 @@ void SvgRasterPool::Work() {
             lock.unlock();
             result.surface = RasteriseSvg(job.file, job.w, job.h, format_, cache.get(), result.error);
             if (result.surface && job.standIn) result.standIn = ShrinkSurface(result.surface, STAND_IN_SIDE);
+            result.opaque = OpaqueRectOf(result.surface);
             lock.lock();
             --busy_;
             if (!result.surface) failedFiles_.insert(job.file);
@@ -697,7 +750,7 @@ void SdlCanvas::FinishUpload() {
                               entry.requested.end());
         return;
     }
-    entry.rasters.push_back(Raster{r.w, r.h, texture, bytes, tick_, tick_, part});
+    entry.rasters.push_back(Raster{r.w, r.h, texture, bytes, tick_, tick_, part, r.opaque});
     spriteBytes_ += bytes;
 }
 
@@ -802,8 +855,11 @@ void SdlCanvas::Draw(const DrawList& list) {
     SDL_Rect viewport{};
     SDL_RenderGetViewport(renderer_, &viewport);
     output_ = {0, 0, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+    SDL_RenderGetScale(renderer_, &outScaleX_, &outScaleY_);
     const SDL_FRect& output = output_;
     visible_ = output;
+    covered_.clear();
+    if (software_ && skipCovered_) FindCovered(list);
     Clip current;
     auto clipTo = [&](const Clip& c) {
         if (c.on == current.on && (!c.on || (c.x == current.x && c.y == current.y && c.w == current.w && c.h == current.h)))
@@ -814,22 +870,20 @@ void SdlCanvas::Draw(const DrawList& list) {
             visible_ = output;
             return;
         }
-        // Whole pixels inside the rectangle, so a clipped edge never bleeds a pixel past its frame.
-        int x0 = static_cast<int>(std::ceil(c.x)), y0 = static_cast<int>(std::ceil(c.y));
-        int x1 = static_cast<int>(std::floor(c.x + c.w)), y1 = static_cast<int>(std::floor(c.y + c.h));
-        SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+        SDL_Rect r;
+        ClipArea(c, &r, &visible_);
         SDL_RenderSetClipRect(renderer_, &r);
-        SDL_FRect clip{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
-        if (!SDL_IntersectFRect(&clip, &output, &visible_)) visible_ = {0, 0, 0, 0};
     };
-    for (const DrawCommand& command : list.commands) {
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+        const DrawCommand& command = list.commands[i];
+        const bool shown = covered_.empty() || !covered_[i];
         if (auto* s = std::get_if<SpriteDraw>(&command)) {
             clipTo(s->clip);
-            DrawSprite(*s);
+            DrawSprite(*s, shown);
         } else if (auto* t = std::get_if<TextDraw>(&command)) {
             clipTo(t->clip);
             DrawText(*t);
-        } else if (auto* r = std::get_if<RectDraw>(&command)) {
+        } else if (auto* r = std::get_if<RectDraw>(&command); r && shown) {
             clipTo(r->clip);
             DrawRect(*r);
         }
@@ -847,20 +901,11 @@ bool SdlCanvas::HasRaster(const std::string& file) const {
     return it != sprites_.end() && (!it->second.rasters.empty() || it->second.standIn);
 }
 
-void SdlCanvas::DrawSprite(const SpriteDraw& s) {
-    if (s.file.empty() || !(s.w > 0) || !(s.h > 0)) return;
-    SpriteFile& entry = sprites_[s.file];
-    if (entry.broken) return;
-    int bw, bh;
-    BucketFor(s.naturalW > 0 ? static_cast<float>(s.naturalW) : s.w,
-              s.naturalH > 0 ? static_cast<float>(s.naturalH) : s.h, &bw, &bh);
+SdlCanvas::Raster* SdlCanvas::PickRaster(SpriteFile& entry, int bw, int bh) {
     Raster* best = nullptr;
     int bestScore = 0;
     for (Raster& r : entry.rasters) {
-        if (r.w == bw && r.h == bh) {
-            best = &r;
-            break;
-        }
+        if (r.w == bw && r.h == bh) return &r;
         // Any other size stands in meanwhile; the nearest one, larger wins a tie.
         int score = std::abs(r.w - bw) + std::abs(r.h - bh);
         if (!best || score < bestScore || (score == bestScore && r.w * r.h > best->w * best->h)) {
@@ -868,11 +913,23 @@ void SdlCanvas::DrawSprite(const SpriteDraw& s) {
             bestScore = score;
         }
     }
+    return best;
+}
+
+void SdlCanvas::DrawSprite(const SpriteDraw& s, bool shown) {
+    if (s.file.empty() || !(s.w > 0) || !(s.h > 0)) return;
+    SpriteFile& entry = sprites_[s.file];
+    if (entry.broken) return;
+    int bw, bh;
+    BucketFor(s.naturalW > 0 ? static_cast<float>(s.naturalW) : s.w,
+              s.naturalH > 0 ? static_cast<float>(s.naturalH) : s.h, &bw, &bh);
+    Raster* best = PickRaster(entry, bw, bh);
     // On screen now, so it goes ahead of prefetches for rooms not yet shown.
     if (!best || best->w != bw || best->h != bh) QueueBucket(s.file, entry, bw, bh, true);
     if (best) best->lastUsed = tick_;
     SDL_Texture* tex = best ? best->texture : entry.standIn;
-    if (!tex || s.color.a <= 0) return;  // a faded-out sprite still gets its raster ready
+    // A faded-out or hidden sprite still gets its raster ready and kept.
+    if (!tex || s.color.a <= 0 || !shown) return;
 
     SDL_FRect dst{s.x - s.w * 0.5f, s.y - s.h * 0.5f, s.w, s.h};
     int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
@@ -973,6 +1030,138 @@ void SdlCanvas::DrawTexture(SDL_Texture* tex, const SDL_Rect* part, const SDL_FR
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+}
+
+void SdlCanvas::ClipArea(const Clip& c, SDL_Rect* rect, SDL_FRect* visible) const {
+    // Whole pixels inside the rectangle, so a clipped edge never bleeds a pixel past its frame.
+    int x0 = static_cast<int>(std::ceil(c.x)), y0 = static_cast<int>(std::ceil(c.y));
+    int x1 = static_cast<int>(std::floor(c.x + c.w)), y1 = static_cast<int>(std::floor(c.y + c.h));
+    *rect = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    SDL_FRect clip{static_cast<float>(rect->x), static_cast<float>(rect->y), static_cast<float>(rect->w), static_cast<float>(rect->h)};
+    if (!SDL_IntersectFRect(&clip, &output_, visible)) *visible = {0, 0, 0, 0};
+}
+
+namespace {
+
+// A pixel coordinate, held within a range no sum of two overflows (a sprite zoomed without end).
+int PixelOf(double v) {
+    constexpr double LIMIT = 1 << 29;
+    if (!(v > -LIMIT)) return -(1 << 29);
+    if (!(v < LIMIT)) return 1 << 29;
+    return static_cast<int>(v);
+}
+
+// Along one axis: a copy lands on output pixels [at, at + n) from texels [from, from + len) of a
+// raster `size` texels long, fully opaque over [o0, o1). The pixels [*lo, *hi) then read opaque
+// texels alone. The linear filter reads the two texels around each pixel's centre, one past the
+// copied ones at either end where the raster has one; a texel and a pixel of margin on top allow for
+// the renderer's own rounding wherever the opaque part ends inside the copy.
+bool OpaqueSpan(int at, int n, int from, int len, int size, int o0, int o1, int* lo, int* hi) {
+    if (n <= 0 || len <= 0 || o1 <= o0) return false;
+    const double perTexel = static_cast<double>(n) / len;
+    *lo = o0 <= std::max(0, from - 1) ? at : at + PixelOf(std::ceil((o0 + 1.5 - from) * perTexel - 0.5)) + 1;
+    *hi = o1 >= std::min(size, from + len + 1) ? at + n : at + PixelOf(std::floor((o1 - 2.5 - from) * perTexel - 0.5));
+    *lo = std::max(*lo, at);
+    *hi = std::min(*hi, at + n);
+    return *hi > *lo;
+}
+
+}  // namespace
+
+SdlCanvas::PixelBox SdlCanvas::PixelBox::Meet(const PixelBox& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+void SdlCanvas::FindCovered(const DrawList& list) {
+    covered_.assign(list.commands.size(), 0);
+    covers_.clear();
+    // The viewport in output pixels, which the renderer keeps and hands out only divided by its
+    // scale (rounded down: a letterboxed window's edge column would be lost).
+    SDL_Rect view{};
+    SDL_RenderSetScale(renderer_, 1, 1);
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_RenderSetScale(renderer_, outScaleX_, outScaleY_);
+    const PixelBox output{0, 0, view.w, view.h};
+    bool first = true;
+    Clip current;
+    PixelBox area;  // where the renderer lets the current clip's commands draw
+    // Top down: a command is hidden by what is drawn after it.
+    for (size_t i = list.commands.size(); i-- > 0;) {
+        const DrawCommand& command = list.commands[i];
+        const Clip& clip = std::visit([](const auto& c) -> const Clip& { return c.clip; }, command);
+        if (first || !(clip == current)) {
+            first = false;
+            current = clip;
+            if (!clip.on) {
+                visible_ = output_;
+                area = output;
+            } else {
+                SDL_Rect r;
+                ClipArea(clip, &r, &visible_);
+                // As the renderer scales the clip to output pixels.
+                const int x = PixelOf(std::floor(r.x * static_cast<double>(outScaleX_)));
+                const int y = PixelOf(std::floor(r.y * static_cast<double>(outScaleY_)));
+                const int w = PixelOf(std::floor(r.w * static_cast<double>(outScaleX_)));
+                const int h = PixelOf(std::floor(r.h * static_cast<double>(outScaleY_)));
+                area = PixelBox{x, y, x + w, y + h}.Meet(output);
+            }
+        }
+        if (!covers_.empty()) {
+            const PixelBox reach = Reach(command, area);
+            if (!reach.Empty() && std::any_of(covers_.begin(), covers_.end(), [&](const PixelBox& c) { return reach.Within(c); })) {
+                covered_[i] = 1;
+                continue;
+            }
+        }
+        if (auto* s = std::get_if<SpriteDraw>(&command)) {
+            const PixelBox cover = Cover(*s, area);
+            if (!cover.Empty()) covers_.push_back(cover);
+        }
+    }
+    visible_ = output_;
+}
+
+SdlCanvas::PixelBox SdlCanvas::Reach(const DrawCommand& command, const PixelBox& clip) const {
+    auto box = [&](double x0, double y0, double x1, double y1, int margin) {
+        return PixelBox{PixelOf(std::floor(x0 * outScaleX_)) - margin, PixelOf(std::floor(y0 * outScaleY_)) - margin,
+                        PixelOf(std::ceil(x1 * outScaleX_)) + margin, PixelOf(std::ceil(y1 * outScaleY_)) + margin}
+            .Meet(clip);
+    };
+    if (auto* s = std::get_if<SpriteDraw>(&command)) {
+        if (s->bleed && s->angle == 0) return clip;  // its edges are carried out to the clip
+        if (s->angle == 0) return box(s->x - s->w * 0.5, s->y - s->h * 0.5, s->x + s->w * 0.5, s->y + s->h * 0.5, 1);
+        // Turned, it stays inside the box around its turned corners.
+        double rad = s->angle * M_PI / 180.0, c = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+        double ex = 0.5 * (s->w * c + s->h * sn), ey = 0.5 * (s->w * sn + s->h * c);
+        return box(s->x - ex, s->y - ey, s->x + ex, s->y + ey, 2);
+    }
+    if (auto* r = std::get_if<RectDraw>(&command)) return box(r->x, r->y, static_cast<double>(r->x) + r->w, static_cast<double>(r->y) + r->h, 1);
+    return {};  // a text's size is known only once it is rendered
+}
+
+SdlCanvas::PixelBox SdlCanvas::Cover(const SpriteDraw& s, const PixelBox& clip) {
+    // Plain copies only: turned and flipped ones take other paths through the renderer, and a
+    // tint short of full alpha lets what is under it through. A bleeding sprite's bands come after.
+    if (s.angle != 0 || s.flipX || s.flipY || ToByte(s.color.a) != 255 || s.file.empty() || !(s.w > 0) || !(s.h > 0)) return {};
+    auto it = sprites_.find(s.file);
+    if (it == sprites_.end() || it->second.broken) return {};
+    int bw, bh;
+    BucketFor(s.naturalW > 0 ? static_cast<float>(s.naturalW) : s.w,
+              s.naturalH > 0 ? static_cast<float>(s.naturalH) : s.h, &bw, &bh);
+    const Raster* r = PickRaster(it->second, bw, bh);  // a stand-in's opacity is not known: no cover
+    if (!r || r->opaque.w <= 0 || r->opaque.h <= 0) return {};
+    // Cropped as CopyVisible crops it, then placed as the renderer places a copy: each of the
+    // scaled rectangle's numbers cut to a whole pixel.
+    SDL_FRect dst{s.x - s.w * 0.5f, s.y - s.h * 0.5f, s.w, s.h};
+    SDL_Rect src;
+    if (!CropToVisible(r->texture, &r->part, dst, 0, src)) return {};
+    const int x = PixelOf(dst.x * outScaleX_), y = PixelOf(dst.y * outScaleY_);
+    const int w = PixelOf(dst.w * outScaleX_), h = PixelOf(dst.h * outScaleY_);
+    PixelBox box;
+    if (!OpaqueSpan(x, w, src.x - r->part.x, src.w, r->part.w, r->opaque.x, r->opaque.x + r->opaque.w, &box.x0, &box.x1) ||
+        !OpaqueSpan(y, h, src.y - r->part.y, src.h, r->part.h, r->opaque.y, r->opaque.y + r->opaque.h, &box.y0, &box.y1))
+        return {};
+    return box.Meet(clip);
 }
 
 bool SdlCanvas::CropToVisible(SDL_Texture* tex, const SDL_Rect* part, SDL_FRect& dst, int flip, SDL_Rect& src) const {

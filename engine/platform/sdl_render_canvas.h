@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -49,6 +50,7 @@ public:
         SDL_Surface* standIn = nullptr;  // a tiny copy, when one was asked for
         std::string error;
         bool urgent = false;  // asked for by a draw, not ahead
+        SDL_Rect opaque{};    // the surface's largest fully opaque rectangle (w == 0: none)
     };
 
     SvgRasterPool(int threads, Uint32 pixelFormat);
@@ -137,6 +139,10 @@ public:
         turnByGeometry_ = turned;
         fadeByGeometry_ = translucent;
     }
+    // On the software renderer, sprites and rectangles wholly hidden by a later opaque sprite are
+    // not drawn (on by default); their rasters are still asked for and kept as if drawn.
+    void SetSkipCovered(bool skip) { skipCovered_ = skip; }
+    int CoveredDraws() const { return static_cast<int>(std::count(covered_.begin(), covered_.end(), 1)); }
 
     void Prefetch(const std::string& file, int w, int h);
     void PumpUploads(int budget);
@@ -157,6 +163,7 @@ private:
         uint64_t lastUsed;  // tick of its last draw or its upload
         uint64_t uploaded;  // tick of its upload: lastUsed still equal, it has not been drawn yet
         SDL_Rect part;      // where the raster lies in it: a reused spare may be larger
+        SDL_Rect opaque;    // its largest fully opaque rectangle, relative to part (w == 0: none)
     };
     struct SpriteFile {
         bool broken = false;
@@ -182,7 +189,25 @@ private:
     // Rasters asked for ahead of rooms already left are dropped before they are made (see Prefetch).
     void DropStaleAhead();
     void BucketFor(float w, float h, int* bw, int* bh) const;
-    void DrawSprite(const SpriteDraw& s);
+    // The raster a sprite of this bucket draws with: its own size, else the nearest (nullptr: none yet).
+    static Raster* PickRaster(SpriteFile& entry, int bw, int bh);
+    // shown false: everything but the drawing itself (a later opaque sprite hides it).
+    void DrawSprite(const SpriteDraw& s, bool shown = true);
+    // Output pixels, half open, relative to the viewport.
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool Empty() const { return x1 <= x0 || y1 <= y0; }
+        bool Within(const PixelBox& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+        PixelBox Meet(const PixelBox& o) const;
+    };
+    // The clip in logical pixels as the renderer gets it, and what shows of the output inside it.
+    void ClipArea(const Clip& c, SDL_Rect* rect, SDL_FRect* visible) const;
+    // Marks the commands a later one hides entirely (covered_), walking the list from the top down.
+    void FindCovered(const DrawList& list);
+    // The output pixels a command may touch, generously (empty: text, which is never left out).
+    PixelBox Reach(const DrawCommand& command, const PixelBox& clip) const;
+    // The output pixels an opaque sprite is sure to paint over whatever lies under them (empty: none).
+    PixelBox Cover(const SpriteDraw& s, const PixelBox& clip);
     // part: the texels of tex to draw (nullptr: all of it).
     void DrawTexture(SDL_Texture* tex, const SDL_Rect* part, const SDL_FRect& dst, float angle, int flip, const Rgba& color);
     // An unturned copy on the software renderer: the whole-texel part of the texture that shows
@@ -226,6 +251,10 @@ private:
     bool turnByGeometry_ = false;
     bool fadeByGeometry_ = false;
     bool software_ = false;      // SDL's software renderer: copies are cropped to what shows
+    bool skipCovered_ = true;
+    float outScaleX_ = 1, outScaleY_ = 1;  // output pixels per logical pixel (the renderer's scale)
+    std::vector<char> covered_;            // per command of the list being drawn: hidden by a later one
+    std::vector<PixelBox> covers_;
     SDL_FRect output_{};         // the whole output, in logical pixels
     SDL_FRect visible_{};        // the output, or the clip inside it
     float scale_ = 1;

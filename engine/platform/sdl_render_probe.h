@@ -30,6 +30,22 @@ int RasterThreadsFor(int cores);
 // darken the edges. What a stand-in raster is made of.
 std::vector<uint32_t> ShrinkPixels(const uint32_t* pixels, int w, int h, int pitch, int maxSide, int* outW, int* outH);
 
+// The largest rectangle of such pixels that are all fully opaque, in whole blocks of
+// OPAQUE_BLOCK pixels (cut short at the picture's right and bottom edges); w == 0 when there is
+// none. A sprite drawn over others hides them wherever it lands with this part of its raster.
+constexpr int OPAQUE_BLOCK = 8;
+struct OpaqueArea {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const OpaqueArea&) const = default;
+};
+OpaqueArea FindOpaqueArea(const uint32_t* pixels, int w, int h, int pitch);
+
+// Draws under a fully opaque sprite that hides them are left out (the default on the software
+// renderer, where every pixel costs); off, every command is drawn.
+void SetSkipCovered(RenderBackend& backend, bool skip);
+// Commands the last frame left out so.
+int CoveredDraws(const RenderBackend& backend);
+
 // Evicted textures kept for the next rasters of their size or a little smaller.
 int SpareTextures(const RenderBackend& backend);
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -469,6 +471,103 @@ TEST_F(OffscreenRender, ALargerSpareDrawsItsCornerAsAFreshTextureWould) {
         EXPECT_EQ(off, 0) << off << " of " << ink << " pixels differ";
     }
     EXPECT_EQ(reused->PendingSprites(), 0);
+}
+
+// Draws that a later opaque sprite hides are left out, and the frame stays the same pixel for pixel
+// as one with every command drawn (any pixel of a left-out draw that would have shown differs).
+TEST_F(OffscreenRender, DrawsHiddenUnderAnOpaqueSpriteAreLeftOutAndThePictureStays) {
+    // Opaque but for a window in it, as a room's wall is.
+    const std::string wall = Write("wall.svg", R"(<path fill-rule="evenodd" fill="#808040" d="M0 0H64V64H0Z M20 16H44V40H20Z"/>)");
+    auto at = [](const std::string& file, float x, float y, float w, float h) {
+        SpriteDraw s = Sprite(file, x, y, w);
+        s.h = h;
+        s.naturalW = s.naturalH = 64;
+        return s;
+    };
+    auto with = [](SpriteDraw s, const std::function<void(SpriteDraw&)>& change) {
+        change(s);
+        return s;
+    };
+    const SpriteDraw under = at(quads, 45, 80, 40, 40);  // pixels 25-65 by 60-100
+    const SpriteDraw cover = at(red, 45, 80, 80, 80);
+    const Clip top{true, 0, 0, 90, 70};
+    struct Scene {
+        const char* name;
+        std::vector<DrawCommand> commands;
+        int hidden;
+    };
+    const Scene scenes[] = {
+        {"covered", {under, cover}, 1},
+        {"covered, each kind under",
+         {with(under, [](SpriteDraw& s) { s.angle = 30; }), RectDraw{30, 70, 30, 20, Rgba{0, 1, 0, 1}, true, {}},
+          with(under, [](SpriteDraw& s) { s.color = {1, 1, 1, 0.5f}; }), Text("Hidden", 60, 14), cover},
+         3},  // a text's size is not known before it is rendered: it is always drawn
+        {"partly covered", {under, at(red, 55, 80, 40, 40)}, 0},
+        {"covered but translucent", {under, with(cover, [](SpriteDraw& s) { s.color.a = 0.99f; })}, 0},
+        {"covered by a turned sprite", {under, with(cover, [](SpriteDraw& s) { s.angle = 4; })}, 0},
+        {"covered by a flipped sprite", {under, with(cover, [](SpriteDraw& s) { s.flipX = true; })}, 0},
+        {"clipped to where the cover lies", {with(under, [](SpriteDraw& s) { s.clip = {true, 30, 60, 20, 20}; }), at(red, 40, 70, 40, 40)}, 1},
+        {"the cover's clip cuts it short", {under, with(cover, [&](SpriteDraw& s) { s.clip = top; })}, 0},
+        {"under the cover's clip", {with(under, [&](SpriteDraw& s) { s.clip = top; s.y = 62; }), with(cover, [&](SpriteDraw& s) { s.clip = top; })}, 1},
+        {"bleeding out to the frame", {with(under, [](SpriteDraw& s) { s.bleed = true; }), cover}, 0},
+        {"bleeding under a whole-frame cover", {with(under, [](SpriteDraw& s) { s.bleed = true; }), at(red, 45.2f, 80.2f, 90, 160)}, 1},
+        {"the frame under a whole-frame cover", {at(quads, 45, 80, 90, 160), at(red, 45.2f, 80.2f, 90, 160)}, 1},
+        {"in the wall's window", {at(quads, 45, 70, 20, 20), at(wall, 45, 80, 90, 160)}, 0},
+        {"under the wall's solid part", {at(quads, 45, 140, 20, 20), at(wall, 45, 80, 90, 160)}, 1},
+        {"under a cover far past the frame", {under, at(red, 45, 80, 3000, 3000)}, 1},
+        {"under a cover at rest only", {under, cover, at(circle, 45, 80, 20, 20)}, 1},
+    };
+    for (int scale : {1, 2}) {
+        auto skipping = CreateOffscreenBackend(W, H, scale), plain = CreateOffscreenBackend(W, H, scale);
+        ASSERT_TRUE(skipping && plain);
+        SetSkipCovered(*plain, false);
+        for (const Scene& scene : scenes) {
+            SCOPED_TRACE(std::string(scene.name) + " at pixel scale " + std::to_string(scale));
+            DrawList list;
+            list.clear = BLACK;
+            list.commands = scene.commands;
+            std::string png[2];
+            int i = 0;
+            for (RenderBackend* b : {skipping.get(), plain.get()}) {
+                b->Present(list);
+                b->FinishSprites();
+                b->Present(list);
+                png[i] = (dir / ("frame" + std::to_string(i) + ".png")).string();
+                ASSERT_TRUE(b->SavePng(png[i++]));
+            }
+            EXPECT_EQ(CoveredDraws(*skipping), scene.hidden);
+            EXPECT_EQ(CoveredDraws(*plain), 0);
+            std::ifstream a(png[0], std::ios::binary), b(png[1], std::ios::binary);
+            EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}))
+                << "the frames differ";
+        }
+    }
+}
+
+TEST(OpaqueArea, LargestRectangleOfWholeOpaqueBlocks) {
+    constexpr uint32_t SOLID = 0xFF336699u, SEE_THROUGH = 0xFE336699u;
+    struct Case {
+        const char* name;
+        int w, h;
+        std::vector<std::array<int, 4>> clear;  // rectangles of pixels not fully opaque
+        OpaqueArea want;
+    };
+    const Case cases[] = {
+        {"all opaque, cut at the edges", 21, 13, {}, {0, 0, 21, 13}},
+        {"one pixel short in a corner", 32, 40, {{31, 39, 1, 1}}, {0, 0, 32, 32}},
+        {"a window in a wall", 40, 64, {{12, 10, 14, 20}}, {0, 32, 40, 32}},
+        {"clear all over", 16, 16, {{0, 0, 16, 16}}, {}},
+        {"a thin line across", 24, 48, {{0, 20, 24, 1}}, {0, 24, 24, 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int pitch = c.w + 3;  // rows may be padded
+        std::vector<uint32_t> pixels(static_cast<size_t>(pitch) * c.h, SOLID);
+        for (const auto& r : c.clear)
+            for (int y = r[1]; y < r[1] + r[3]; ++y)
+                for (int x = r[0]; x < r[0] + r[2]; ++x) pixels[static_cast<size_t>(y) * pitch + x] = SEE_THROUGH;
+        EXPECT_EQ(FindOpaqueArea(pixels.data(), c.w, c.h, pitch), c.want);
+    }
 }
 
 TEST_F(OffscreenRender, SpriteWithoutTextureIsSkippedUntilUploaded) {
