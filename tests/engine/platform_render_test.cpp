@@ -618,17 +618,22 @@ TEST_F(OffscreenRender, PrefetchRasterisesOncePerSizeBucket) {
 }
 
 TEST_F(OffscreenRender, SpriteOnScreenJumpsTheQueueOfPrefetches) {
+    // Counted in whole rasters: with the frame's time as the limit, a busy machine spreads one large
+    // prefetch over several pumps, and the count then measures the machine, not the queue.
+    SetWorkBudget(*backend, 0);
     for (int size = 1024; size <= 2048; size += 64) backend->Prefetch(quads, size, size);
     Show({Sprite(red, 45, 80, 20)});
-    // Only rasters already started, or started next to it on another worker, can come first.
+    // Only rasters already started, or started next to it on another worker, can come first. A pump
+    // that uploads nothing (the quiet frames after a prefetch hold prefetched rasters back) counts not.
     int uploads = 0;
-    while (!Near(backend->ReadPixel(45, 80), {255, 0, 0}) && uploads < 12) {
+    for (int pumps = 0; !Near(backend->ReadPixel(45, 80), {255, 0, 0}) && uploads < 12 && pumps < 100; ++pumps) {
         while (ReadyRasters(*backend) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        size_t bytes = backend->TextureBytes();
         backend->PumpUploads(1);
-        ++uploads;
+        if (backend->TextureBytes() > bytes) ++uploads;
         Show({Sprite(red, 45, 80, 20)});
     }
-    EXPECT_LE(uploads, 6);
+    EXPECT_LE(uploads, RasterThreadsFor(64) + 1);  // one started on each worker (at most three), then it
 }
 
 TEST_F(OffscreenRender, PumpUploadsKeepsToItsBudget) {
