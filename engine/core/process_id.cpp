@@ -1,6 +1,7 @@
 #include "engine/core/process_id.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,7 +23,13 @@ const bool g_tracked = [] {
 }  // namespace
 
 void RunBehindMainThread(int niceness) {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // The idle class, not just a high niceness: a niced thread still gets its slice when the main
+    // thread wakes for a frame, and one that slept long enough is owed time and takes the core from
+    // it; an idle-class thread yields to the main thread at once and never takes a core from it.
+    // Lowering a thread needs no privilege.
+    sched_param none{};
+    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) == 0) return;
     setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), niceness);
 #else
     (void)niceness;

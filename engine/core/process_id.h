@@ -8,8 +8,8 @@ namespace lumi {
 
 pid_t ProcessId();
 
-// Runs the calling worker thread behind the main thread (a higher niceness, Linux): its work waits
-// for a core the frame does not need.
+// Runs the calling worker thread behind the main thread (Linux: the idle scheduling class, or the
+// given niceness where that is refused): its work waits for a core the frame does not need.
 void RunBehindMainThread(int niceness);
 
 }  // namespace lumi

@@ -4,12 +4,15 @@
 
 #include "tests/engine/event_trail.h"
 
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -395,6 +398,20 @@ TEST(ProcessIdentity, MatchesTheSystemsInTheParentAndInAForkedChild) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ProcessId(), ::getpid());
 }
+
+#ifdef __linux__
+// A worker steps behind the main thread into the idle class; the thread that started it keeps its place.
+TEST(WorkerPriority, MovesOnlyTheCallingThreadIntoTheIdleClass) {
+    int before = sched_getscheduler(0), niceness = getpriority(PRIO_PROCESS, 0), worker = -1;
+    std::thread([&] {
+        RunBehindMainThread(10);
+        worker = sched_getscheduler(0);
+    }).join();
+    EXPECT_EQ(worker, SCHED_IDLE);
+    EXPECT_EQ(sched_getscheduler(0), before);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), niceness);
+}
+#endif
 
 }  // namespace
 }  // namespace lumi
