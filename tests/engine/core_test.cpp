@@ -400,14 +400,25 @@ TEST(ProcessIdentity, MatchesTheSystemsInTheParentAndInAForkedChild) {
 }
 
 #ifdef __linux__
-// A worker steps behind the main thread into the idle class; the thread that started it keeps its place.
-TEST(WorkerPriority, MovesOnlyTheCallingThreadIntoTheIdleClass) {
-    int before = sched_getscheduler(0), niceness = getpriority(PRIO_PROCESS, 0), worker = -1;
+// A worker steps behind the main thread: into the idle class, or to the given niceness where the
+// system refuses the class (some sandboxes); the thread that started it keeps its place.
+TEST(WorkerPriority, MovesOnlyTheCallingThreadBehind) {
+    int before = sched_getscheduler(0), niceness = getpriority(PRIO_PROCESS, 0);
+    bool idleAllowed = false;
+    int policy = -1, workerNiceness = 0;
+    std::thread([&] {
+        sched_param none{};
+        idleAllowed = pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) == 0;
+    }).join();
     std::thread([&] {
         RunBehindMainThread(10);
-        worker = sched_getscheduler(0);
+        policy = sched_getscheduler(0);
+        workerNiceness = getpriority(PRIO_PROCESS, 0);
     }).join();
-    EXPECT_EQ(worker, SCHED_IDLE);
+    if (idleAllowed)
+        EXPECT_EQ(policy, SCHED_IDLE);
+    else
+        EXPECT_EQ(workerNiceness, 10);
     EXPECT_EQ(sched_getscheduler(0), before);
     EXPECT_EQ(getpriority(PRIO_PROCESS, 0), niceness);
 }
