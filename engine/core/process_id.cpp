@@ -24,12 +24,12 @@ const bool g_tracked = [] {
 
 void RunBehindMainThread(int niceness) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    // The idle class, not just a high niceness: a niced thread still gets its slice when the main
-    // thread wakes for a frame, and one that slept long enough is owed time and takes the core from
-    // it; an idle-class thread yields to the main thread at once and never takes a core from it.
-    // Lowering a thread needs no privilege.
+    // A niced thread alone still takes the core from the main thread: one that slept is owed time and
+    // preempts it on waking. The batch class never preempts on waking and keeps the niceness as its
+    // share against other workers; at the largest niceness, the idle class runs only on a core nothing
+    // else wants and yields to the main thread at once. Lowering a thread needs no privilege.
     sched_param none{};
-    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) == 0) return;
+    pthread_setschedparam(pthread_self(), niceness >= 19 ? SCHED_IDLE : SCHED_BATCH, &none);
     setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), niceness);
 #else
     (void)niceness;
