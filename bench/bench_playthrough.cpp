@@ -2,7 +2,8 @@
 // hundred rooms by the flow script, headless, timing every frame's main-thread work. What matters on a
 // phone is the worst frame and the tail, not the mean, so those are the counters. Run it pinned to two
 // cores (`taskset -c 0,1 build/bench_playthrough`) to see a phone-class machine; set
-// LUMI_FRAME_TRACE=FILE to get every frame as "frame,room,wall us,cpu us,templates read on the spot".
+// LUMI_FRAME_TRACE=FILE to get every frame as "frame,room,wall us,cpu us,templates read on the spot,
+// voluntary switches,start ns (CLOCK_MONOTONIC),involuntary switches".
 // The argument is the pace: 1 plays at a phone's 60 frames a second (what a player feels, and the
 // time the workers get to rasterise and compile ahead; about ten minutes), 4 four times as fast, 0 as
 // fast as the frames go (a stress: background work piles up behind the main thread).
@@ -45,12 +46,17 @@ struct FrameSample {
     double cpuUs;  // the main thread's own CPU time: the game's work alone
     int readHere;  // templates the frame read from disk itself, none of it read ahead
     long waits;    // voluntary context switches of the main thread during the frame
+    long preempted;  // involuntary ones: the core was taken from it
+    long long startNs;  // CLOCK_MONOTONIC at the frame's start, to line the trace up with `perf record -k CLOCK_MONOTONIC`
 };
 
-long VoluntarySwitches() {
+struct Switches {
+    long voluntary, involuntary;
+};
+Switches ThreadSwitches() {
     rusage u{};
     getrusage(RUSAGE_THREAD, &u);
-    return u.ru_nvcsw;
+    return {u.ru_nvcsw, u.ru_nivcsw};
 }
 
 double ThreadCpuUs() {
@@ -82,14 +88,17 @@ std::vector<FrameSample> PlayEveryRoom(benchmark::State& state, int speedUp, boo
     auto next = Clock::now();
     driver.stepFrame = [&](Engine& e) {
         auto t0 = Clock::now();
+        timespec mono{};
+        clock_gettime(CLOCK_MONOTONIC, &mono);
         double c0 = ThreadCpuUs();
         size_t read0 = TemplateLibrary::Get().CompiledOnTheSpot();
-        long waits0 = VoluntarySwitches();
+        Switches switches0 = ThreadSwitches();
         e.Frame(Time::kFixedStep);
         double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        Switches switches = ThreadSwitches();
         int room = GameManager::Instance ? GameManager::Instance->GetActiveRoomId() : -1;
         frames.push_back({room, us, ThreadCpuUs() - c0, static_cast<int>(TemplateLibrary::Get().CompiledOnTheSpot() - read0),
-                          VoluntarySwitches() - waits0});
+                          switches.voluntary - switches0.voluntary, switches.involuntary - switches0.involuntary, mono.tv_sec * 1000000000LL + mono.tv_nsec});
         next += period;
         if (speedUp > 0) std::this_thread::sleep_until(next);
     };
@@ -114,7 +123,7 @@ void Report(benchmark::State& state, const std::vector<FrameSample>& frames) {
         std::ofstream out(trace);
         for (size_t i = 0; i < frames.size(); ++i)
             out << i << ',' << frames[i].room << ',' << frames[i].us << ',' << frames[i].cpuUs << ',' << frames[i].readHere << ','
-                << frames[i].waits << '\n';
+                << frames[i].waits << ',' << frames[i].startNs << ',' << frames[i].preempted << '\n';
     }
     auto report = [&](const char* prefix, double FrameSample::*field) {
         std::vector<size_t> order(frames.size());
@@ -180,12 +189,14 @@ void Report(benchmark::State& state, const std::vector<FrameSample>& frames) {
     // Frames that waited: far longer on the clock than on the CPU.
     int stalls = 0;
     long stallWaits = 0;
-    std::fprintf(stderr, "stalls over 3 ms wall with under half of it CPU (frame, room, wall us, cpu us, waits):");
+    std::fprintf(stderr, "stalls over 3 ms wall with under half of it CPU (frame, room, wall us, cpu us, waits, preempted):");
     for (size_t i = 0; i < frames.size(); ++i) {
         if (frames[i].us <= 3000 || frames[i].cpuUs * 2 > frames[i].us) continue;
         ++stalls;
         stallWaits += frames[i].waits;
-        if (stalls <= 12) std::fprintf(stderr, " (%zu, %d, %.0f, %.0f, %ld)", i, frames[i].room, frames[i].us, frames[i].cpuUs, frames[i].waits);
+        if (stalls <= 12)
+            std::fprintf(stderr, " (%zu, %d, %.0f, %.0f, %ld, %ld)", i, frames[i].room, frames[i].us, frames[i].cpuUs, frames[i].waits,
+                         frames[i].preempted);
     }
     std::fprintf(stderr, "\n");
     state.counters["stalls"] = stalls;

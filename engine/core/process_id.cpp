@@ -1,6 +1,7 @@
 #include "engine/core/process_id.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,7 +23,13 @@ const bool g_tracked = [] {
 }  // namespace
 
 void RunBehindMainThread(int niceness) {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // A niced thread alone still takes the core from the main thread: one that slept is owed time and
+    // preempts it on waking. The batch class never preempts on waking and keeps the niceness as its
+    // share against other workers; at the largest niceness, the idle class runs only on a core nothing
+    // else wants and yields to the main thread at once. Lowering a thread needs no privilege.
+    sched_param none{};
+    pthread_setschedparam(pthread_self(), niceness >= 19 ? SCHED_IDLE : SCHED_BATCH, &none);
     setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), niceness);
 #else
     (void)niceness;

@@ -8,8 +8,9 @@ namespace lumi {
 
 pid_t ProcessId();
 
-// Runs the calling worker thread behind the main thread (a higher niceness, Linux): its work waits
-// for a core the frame does not need.
+// Runs the calling worker thread behind the main thread (Linux): its work waits for a core the frame
+// does not need and never takes one from it. Workers with a lower niceness go before those with a
+// higher one; at 19 (work nothing waits for soon) a worker runs only on a core left idle.
 void RunBehindMainThread(int niceness);
 
 }  // namespace lumi

@@ -4,6 +4,7 @@
 
 #include <sched.h>
 
+#include "engine/core/process_id.h"
 #include "engine/platform/raster_cache.h"
 #include "engine/platform/sdl_render_probe.h"
 
@@ -323,7 +324,7 @@ SvgRasterPool::SvgRasterPool(int threads, Uint32 pixelFormat) : format_(pixelFor
     for (int i = 0; i < threads; ++i)
         threads_.emplace_back([this] {
             // Below the main thread, so a frame is never late because a sprite is rasterising.
-            SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+            RunBehindMainThread(19);
             Work();
             SDL_TLSCleanup();  // SDL's per-thread error buffer is only freed by hand on non-SDL threads
         });

@@ -4,12 +4,15 @@
 
 #include "tests/engine/event_trail.h"
 
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -395,6 +398,37 @@ TEST(ProcessIdentity, MatchesTheSystemsInTheParentAndInAForkedChild) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ProcessId(), ::getpid());
 }
+
+#ifdef __linux__
+// A worker steps behind the main thread: read-ahead into the batch class (it never preempts on waking),
+// work nothing waits for soon into the idle class, each at its niceness (which is all that is left where
+// a sandbox refuses the class); the thread that started it keeps its place.
+TEST(WorkerPriority, MovesOnlyTheCallingThreadBehind) {
+    const int before = sched_getscheduler(0), niceness = getpriority(PRIO_PROCESS, 0);
+    struct Case {
+        int niceness, policy;
+    };
+    for (Case c : {Case{10, SCHED_BATCH}, Case{19, SCHED_IDLE}}) {
+        bool allowed = false;
+        int policy = -1, workerNiceness = 0;
+        std::thread([&] {
+            sched_param none{};
+            allowed = pthread_setschedparam(pthread_self(), c.policy, &none) == 0;
+        }).join();
+        std::thread([&] {
+            RunBehindMainThread(c.niceness);
+            policy = sched_getscheduler(0);
+            workerNiceness = getpriority(PRIO_PROCESS, 0);
+        }).join();
+        if (allowed) {
+            EXPECT_EQ(policy, c.policy) << c.niceness;
+        }
+        EXPECT_EQ(workerNiceness, c.niceness);
+    }
+    EXPECT_EQ(sched_getscheduler(0), before);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), niceness);
+}
+#endif
 
 }  // namespace
 }  // namespace lumi
