@@ -905,6 +905,10 @@ void TemplateLibrary::Poll() {
     }
     // Templates read ahead compile in what is left of a millisecond; the rest wait for later frames.
     constexpr auto kCompileBudget = std::chrono::milliseconds(1);
+    // The frames right after something was built carry its arrival (its first Starts, its rasters):
+    // nothing is compiled or built ahead in them.
+    constexpr long kQuietFramesAfterInstantiate = 3;
+    if (Time::frameCount - lastInstantiateFrame_ <= kQuietFramesAfterInstantiate) return;
     bool compiled = false;
     while (OwnPreparer() && std::chrono::steady_clock::now() - start < kCompileBudget && CompileReady(nullptr)) compiled = true;
     // A tenth of a millisecond of building ahead, in frames that compiled nothing.
@@ -1257,11 +1261,7 @@ void TemplateLibrary::BuildAhead(const std::shared_ptr<const Template>& t) {
 }
 
 bool TemplateLibrary::AdvanceBuildsAhead(std::chrono::steady_clock::time_point until) {
-    // The frames right after a room is built carry its arrival (its first Starts, its rasters): they
-    // get none of this work.
-    constexpr long kQuietFramesAfterInstantiate = 3;
     constexpr size_t kNodesPerStep = 8;
-    if (Time::frameCount - lastInstantiateFrame_ <= kQuietFramesAfterInstantiate) return false;
     bool worked = false;
     for (auto& b : builds_) {
         while (!b->Whole()) {

@@ -277,18 +277,22 @@ TEST_F(Templates, AGoodOneSetsEveryKindOfField) {
     }
 }
 
-// Building ahead leaves alone the frames right after an instantiation (they carry its arrival), keeps
-// one tree per template and only the newest two (one never taken gives way), is asked for again once
-// taken, and goes with the cache.
+// Compiling and building ahead leave alone the frames right after an instantiation (they carry its
+// arrival) and take turns; building keeps one tree per template and only the newest two (one never
+// taken gives way), is asked for again once taken, and goes with the cache.
 TEST_F(Templates, TreesBuiltAheadSpareTheFramesAfterABuildAndAreFewAndReplaced) {
+    lib().ClearCache();
     ASSERT_TRUE(lib().Instantiate("Nested", scene()));
     lib().Prepare("Good");
     lib().Prepare("Good");
-    lib().FinishPreparing();
+    lib().WaitForReads();
     for (int i = 0; i < 3; ++i) {
         engine.Frame(Time::kFixedStep);
-        EXPECT_TRUE(lib().BuildingAhead()) << "frame " << i + 1 << " after a build";
+        EXPECT_FALSE(lib().IsCompiled("Good")) << "frame " << i + 1 << " after a build";
     }
+    engine.Frame(Time::kFixedStep);
+    EXPECT_TRUE(lib().IsCompiled("Good"));
+    EXPECT_TRUE(lib().BuildingAhead()) << "not in the frame that compiled";
     engine.Frame(Time::kFixedStep);
     EXPECT_FALSE(lib().BuildingAhead());
     size_t taken = lib().TakenFromAhead();
