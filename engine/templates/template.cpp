@@ -59,6 +59,8 @@ struct TemplateNode {
     std::vector<CompiledComponent> components;
     std::vector<CompiledBinding> bindings;
     int spriteIndex = -1, clickIndex = -1;  // of the engine's sprite and clickable item in `components`
+    int particleIndex = -1;                 // of a particle emitter in `components`
+    std::vector<std::string> spriteNeeds;   // the sprite's drawings (its own, preloads, collection), resolved
     std::vector<Json> componentJson;        // kept between the two compile passes only
     std::vector<const char*> engineKeys;    // per component: its engine key ("sprite", ...) or null
 };
@@ -423,6 +425,8 @@ private:
             cc.type = TypeRegistry::Global().Find(typeName);
             if (!cc.type) return Fail(error, index, "components", "unknown component type \"" + typeName + "\"");
             if (!cc.type->create) return Fail(error, index, "components", "component type \"" + typeName + "\" cannot be created");
+            if (node->particleIndex < 0 && cc.type->type == std::type_index(typeid(ParticleEmitter)))  // nothing derives from it
+                node->particleIndex = static_cast<int>(node->components.size());
             node->components.push_back(std::move(cc));
         }
         if (j.contains("children")) {
@@ -572,6 +576,11 @@ private:
             for (auto& n : proto.preload)
                 if (!AddSprite(index, "sprite.preload", n, error, nullptr)) return false;
             if (!Read(s, "enabled", cc.enabled, index, error)) return false;
+            // What an instance asks the rasteriser for, looked up once here rather than per instance.
+            std::vector<std::string>& needs = tpl_->nodes_[index]->spriteNeeds;
+            if (!proto.sprite.empty()) needs.push_back(lib_.SpriteFile(folder_, proto.sprite));
+            for (auto* names : {&proto.preload, &proto.collection})
+                for (auto& n : *names) needs.push_back(lib_.SpriteFile(folder_, n));
             cc.configure = [protoPtr](Component* c) {
                 const auto& proto = *protoPtr;
                 auto* r = static_cast<SpriteRenderer*>(c);
@@ -1153,18 +1162,17 @@ public:
         if (parent) root->SetParent(parent, false);
         if (lib.onSpritesNeeded) {
             for (size_t i = 0; i < nodes.size(); ++i) {
+                const TemplateNode& n = *t.nodes_[i];
                 // A puff's first particles would otherwise wait for their sprite while it is drawn.
-                if (auto* pe = nodes[i]->GetComponent<ParticleEmitter>(); pe && !pe->sprite.empty())
-                    lib.onSpritesNeeded(lib.SpriteFile(pe->folder, pe->sprite), {pe->startSize, pe->startSize});
-                int si = t.nodes_[i]->spriteIndex;
-                if (si < 0) continue;
-                auto* s = static_cast<SpriteRenderer*>(nodes[i]->components_[si].get());
+                if (n.particleIndex >= 0)
+                    if (auto* pe = static_cast<ParticleEmitter*>(nodes[i]->components_[n.particleIndex].get()); !pe->sprite.empty())
+                        lib.onSpritesNeeded(lib.SpriteFile(pe->folder, pe->sprite), {pe->startSize, pe->startSize});
+                if (n.spriteIndex < 0) continue;
+                auto* s = static_cast<SpriteRenderer*>(nodes[i]->components_[n.spriteIndex].get());
                 Vec3 sc = nodes[i]->transform().lossyScale();
                 Vec2 size{s->size.x * std::fabs(sc.x), s->size.y * std::fabs(sc.y)};
                 s->rasterSize = size;
-                if (!s->sprite.empty()) lib.onSpritesNeeded(lib.SpriteFile(s->folder, s->sprite), size);
-                for (auto* names : {&s->preload, &s->collection})
-                    for (auto& n : *names) lib.onSpritesNeeded(lib.SpriteFile(s->folder, n), size);
+                for (const std::string& file : n.spriteNeeds) lib.onSpritesNeeded(file, size);
             }
         }
         root->activeSelf_ = t.nodes_[0]->active;
