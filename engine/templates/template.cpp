@@ -1098,6 +1098,7 @@ void TemplateLibrary::FinishPreparing() {
 
 void TemplateLibrary::CancelPreparing() {
     preparing_.clear();
+    builds_.clear();
     if (!OwnPreparer()) return;
     preparer_->CancelAll();
     preparer_->ready.clear();

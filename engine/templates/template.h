@@ -88,7 +88,7 @@ public:
     void FinishPreparing();
     // Blocks until the worker has read everything asked for, leaving the compiling to the frames (tests).
     void WaitForReads();
-    // Drops what is being prepared and waits for the worker to be idle (the game is ending).
+    // Drops what is being prepared and built ahead and waits for the worker to be idle (the game is ending).
     void CancelPreparing();
 
     // Trees asked for by Prepare and not yet whole.
