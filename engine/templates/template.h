@@ -77,7 +77,8 @@ public:
     // (no file is touched there), so the frame that instantiates it only builds objects. A broken
     // template is dropped here and reported by the Load that needs it. Once compiled, one tree of it is
     // also built ahead, a slice in each quiet frame, asleep and in no scene; the Instantiate that follows
-    // takes it (finishing what is left) and only places and wakes it.
+    // takes it (finishing what is left) and only places and wakes it. Neither compiling nor building
+    // ahead runs in the three frames after an instantiation: they carry its arrival.
     void Prepare(const std::string& path);
     bool IsCompiled(const std::string& path) const { return cache_.count(path) != 0; }
     // Templates asked for by Prepare and not yet compiled.

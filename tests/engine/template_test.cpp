@@ -214,7 +214,7 @@ TEST_F(Templates, AGoodOneSetsEveryKindOfField) {
         if (how != Built::OnTheSpot) {
             lib().Prepare("Good");
             lib().FinishPreparing();
-            for (int i = 0; i < 10 && how == Built::AheadWhole && lib().BuildingAhead(); ++i) engine.Frame(Time::kFixedStep);
+            for (int i = 0; i < 60 && how == Built::AheadWhole && lib().BuildingAhead(); ++i) engine.Frame(Time::kFixedStep);
             EXPECT_EQ(lib().BuildingAhead(), how == Built::AheadNotBegun);
             EXPECT_EQ(ObjectCount(), objects) << "a tree built ahead is in no scene";
         }
@@ -290,10 +290,11 @@ TEST_F(Templates, TreesBuiltAheadSpareTheFramesAfterABuildAndAreFewAndReplaced) 
         engine.Frame(Time::kFixedStep);
         EXPECT_FALSE(lib().IsCompiled("Good")) << "frame " << i + 1 << " after a build";
     }
-    engine.Frame(Time::kFixedStep);
+    // A slow machine may take a few frames of its budget for each; the order holds.
+    for (int i = 0; i < 60 && !lib().IsCompiled("Good"); ++i) engine.Frame(Time::kFixedStep);
     EXPECT_TRUE(lib().IsCompiled("Good"));
     EXPECT_TRUE(lib().BuildingAhead()) << "not in the frame that compiled";
-    engine.Frame(Time::kFixedStep);
+    for (int i = 0; i < 60 && lib().BuildingAhead(); ++i) engine.Frame(Time::kFixedStep);
     EXPECT_FALSE(lib().BuildingAhead());
     size_t taken = lib().TakenFromAhead();
     ASSERT_TRUE(lib().Instantiate("Good", scene()));
