@@ -33,8 +33,11 @@ struct Game {
     std::unique_ptr<Engine> engine;
 };
 
-// Instantiating a room template and parking it behind: what the arriving room's frame adds.
+// Instantiating a room template and parking it behind: what the arriving room's frame adds. `ahead`
+// 1: its tree was built ahead over the frames before (as the game's next rooms are), so the frame only
+// places and wakes it.
 void BM_CreateAndParkBackRoom(benchmark::State& state) {
+    const bool ahead = state.range(1) != 0;
     Game g(state.range(0) != 0);
     GameManager& gm = *GameManager::Instance;
     std::string largest;
@@ -58,17 +61,26 @@ void BM_CreateAndParkBackRoom(benchmark::State& state) {
         state.SkipWithError(("no template " + largest).c_str());
         return;
     }
+    TemplateLibrary::Get().SetBuildAhead(ahead);
+    auto buildAhead = [&] {
+        if (!ahead) return;
+        TemplateLibrary::Get().Prepare(largest);
+        for (int i = 0; i < 600 && TemplateLibrary::Get().BuildingAhead(); ++i) g.Run(1);
+    };
+    buildAhead();
     for (auto _ : state) {
         GameObject* room = TemplateLibrary::Get().Instantiate(*t, g.engine->scene(), gm.doors.Get());
         room->transform().SetLocalPosition(gm.backRoomTargetLocalPosition);
         room->transform().SetLocalScale(gm.backRoomTargetLocalScale);
         state.PauseTiming();
         g.engine->scene().DestroyImmediate(room);
+        buildAhead();
         state.ResumeTiming();
     }
+    TemplateLibrary::Get().SetBuildAhead(true);
     state.SetLabel(largest + ", " + std::to_string(most) + " objects");
 }
-BENCHMARK(BM_CreateAndParkBackRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateAndParkBackRoom)->ArgNames({"renderer", "ahead"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // One frame while SwitchRooms runs (two rooms moving, fades running).
 void BM_SwitchRoomsFrame(benchmark::State& state) {

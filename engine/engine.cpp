@@ -263,6 +263,7 @@ float Engine::RestSeconds(float cap) const {
         ParticleEmitter::AnyLive())
         return 0;
     if (render_ && render_->PendingSprites() > 0) return 0;
+    if (TemplateLibrary::Get().BuildingAhead()) return 0;  // a few frames more build the next room
     double wake = Scheduler::Get().SecondsToNextWake();
     return static_cast<float>(std::clamp(wake, 0.0, static_cast<double>(cap)));
 }

@@ -65,7 +65,8 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
 
 GameObject::~GameObject() {
     children_.clear();
-    for (auto& c : components_) scene_->OnComponentDeleted(c.get());
+    if (scene_)  // a tree built ahead is in no scene until it is placed
+        for (auto& c : components_) scene_->OnComponentDeleted(c.get());
     components_.clear();
 }
 

@@ -132,6 +132,31 @@ void Scene::DeliverDisable(Component* c) {
     Guarded("OnDisable", [&] { c->OnDisable(); });
 }
 
+namespace {
+// The children a walk visits, as they were when it reached their parent (a callback may re-parent).
+// One stack for every walk: each pushes its node's children, visits them by index and pops them, so
+// waking or putting to sleep a room of objects allocates nothing.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const GameObject* o) : base_(Stack().size()) {
+        for (size_t i = 0; i < o->childCount(); ++i) Stack().push_back(o->GetChild(i));
+        end_ = Stack().size();
+    }
+    ~ChildSnapshot() { Stack().resize(base_); }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    size_t size() const { return end_ - base_; }
+    GameObject* operator[](size_t i) const { return Stack()[base_ + i]; }
+
+private:
+    static std::vector<GameObject*>& Stack() {
+        static std::vector<GameObject*> stack;
+        return stack;
+    }
+    size_t base_, end_;
+};
+}  // namespace
+
 void Scene::OnBecameActive(GameObject* object) {
     Ref<GameObject> self(object);
     // Awake/OnEnable per component, object by object; a callback may change the tree, so re-check.
@@ -144,8 +169,10 @@ void Scene::OnBecameActive(GameObject* object) {
         }
         if (self && object->activeInHierarchy()) DeliverEnable(c);
     }
-    for (GameObject* child : object->Children()) {
+    ChildSnapshot children(object);
+    for (size_t i = 0; i < children.size(); ++i) {
         if (!self || !object->activeInHierarchy()) return;
+        GameObject* child = children[i];
         if (child->activeSelf() && child->parent() == object) OnBecameActive(child);
     }
 }
@@ -155,8 +182,9 @@ void Scene::OnBecameInactive(GameObject* object) {
         DeliverDisable(object->components_[i].get());
         Scheduler::Get().StopAll(object->components_[i].get());  // deactivation stops routines; disabling does not
     }
-    for (GameObject* child : object->Children())
-        if (child->activeSelf()) OnBecameInactive(child);
+    ChildSnapshot children(object);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->activeSelf()) OnBecameInactive(children[i]);
 }
 
 void Scene::OnComponentEnabledChanged(Component* c) {

@@ -59,8 +59,22 @@ struct TemplateNode {
     std::vector<CompiledComponent> components;
     std::vector<CompiledBinding> bindings;
     int spriteIndex = -1, clickIndex = -1;  // of the engine's sprite and clickable item in `components`
+    int particleIndex = -1;                 // of a particle emitter in `components`
+    std::vector<std::string> spriteNeeds;   // the sprite's drawings (its own, preloads, collection), resolved
     std::vector<Json> componentJson;        // kept between the two compile passes only
     std::vector<const char*> engineKeys;    // per component: its engine key ("sprite", ...) or null
+};
+
+// A tree is made in two passes over the nodes — objects and components, then fields and bindings
+// (they refer to other nodes) — and then placed and woken. The passes can run whole at once, or a few
+// nodes a frame ahead of the frame that instantiates (see TemplateLibrary::Prepare), under a root that
+// belongs to no scene yet, so nothing wakes, updates, draws or is found before the tree is whole.
+struct TemplateBuild {
+    std::shared_ptr<const Template> t;
+    std::unique_ptr<GameObject> root;  // owns the tree until it is placed
+    InstanceNodes nodes;
+    size_t made = 0, wired = 0;  // nodes past each pass
+    bool Whole() const { return wired == t->NodeCount(); }
 };
 
 const std::string& Template::RootName() const { return nodes_.front()->name; }
@@ -89,6 +103,7 @@ void TemplateLibrary::ClearCache() {
     spriteCache_.clear();
     svgSizes_.clear();
     animatorCache_.clear();
+    builds_.clear();
 }
 
 const std::string& TemplateLibrary::SpriteFile(const std::string& folder, const std::string& name) const {
@@ -410,6 +425,8 @@ private:
             cc.type = TypeRegistry::Global().Find(typeName);
             if (!cc.type) return Fail(error, index, "components", "unknown component type \"" + typeName + "\"");
             if (!cc.type->create) return Fail(error, index, "components", "component type \"" + typeName + "\" cannot be created");
+            if (node->particleIndex < 0 && cc.type->type == std::type_index(typeid(ParticleEmitter)))  // nothing derives from it
+                node->particleIndex = static_cast<int>(node->components.size());
             node->components.push_back(std::move(cc));
         }
         if (j.contains("children")) {
@@ -559,6 +576,11 @@ private:
             for (auto& n : proto.preload)
                 if (!AddSprite(index, "sprite.preload", n, error, nullptr)) return false;
             if (!Read(s, "enabled", cc.enabled, index, error)) return false;
+            // What an instance asks the rasteriser for, looked up once here rather than per instance.
+            std::vector<std::string>& needs = tpl_->nodes_[index]->spriteNeeds;
+            if (!proto.sprite.empty()) needs.push_back(lib_.SpriteFile(folder_, proto.sprite));
+            for (auto* names : {&proto.preload, &proto.collection})
+                for (auto& n : *names) needs.push_back(lib_.SpriteFile(folder_, n));
             cc.configure = [protoPtr](Component* c) {
                 const auto& proto = *protoPtr;
                 auto* r = static_cast<SpriteRenderer*>(c);
@@ -892,8 +914,15 @@ void TemplateLibrary::Poll() {
     }
     // Templates read ahead compile in what is left of a millisecond; the rest wait for later frames.
     constexpr auto kCompileBudget = std::chrono::milliseconds(1);
-    while (OwnPreparer() && std::chrono::steady_clock::now() - start < kCompileBudget && CompileReady(nullptr)) {
-    }
+    // The frames right after something was built carry its arrival (its first Starts, its rasters):
+    // nothing is compiled or built ahead in them.
+    constexpr long kQuietFramesAfterInstantiate = 3;
+    if (Time::frameCount - lastInstantiateFrame_ <= kQuietFramesAfterInstantiate) return;
+    bool compiled = false;
+    while (OwnPreparer() && std::chrono::steady_clock::now() - start < kCompileBudget && CompileReady(nullptr)) compiled = true;
+    // A tenth of a millisecond of building ahead, in frames that compiled nothing.
+    constexpr auto kBuildBudget = std::chrono::microseconds(100);
+    if (!compiled) AdvanceBuildsAhead(std::chrono::steady_clock::now() + kBuildBudget);
 }
 
 // ---- compiling ahead ----
@@ -1047,6 +1076,7 @@ TemplateLibrary::~TemplateLibrary() {
 bool TemplateLibrary::OwnPreparer() const { return preparer_ && preparer_->owner() == ProcessId(); }
 
 void TemplateLibrary::Prepare(const std::string& path) {
+    if (auto it = cache_.find(path); it != cache_.end()) BuildAhead(it->second);
     if (path.empty() || cache_.count(path) || !preparing_.insert(path).second) return;
     if (!OwnPreparer()) {
         if (preparer_) (void)preparer_.release();
@@ -1068,6 +1098,7 @@ void TemplateLibrary::FinishPreparing() {
 
 void TemplateLibrary::CancelPreparing() {
     preparing_.clear();
+    builds_.clear();
     if (!OwnPreparer()) return;
     preparer_->CancelAll();
     preparer_->ready.clear();
@@ -1101,7 +1132,10 @@ bool TemplateLibrary::CompileReady(const std::string* path) {
     for (auto& [file, size] : p.sizes) svgSizes_.try_emplace(file, size);
     for (auto& [other, json] : p.files) rawCache_.try_emplace(other, std::move(json));
     std::string why;
-    if (auto t = CompileJson(p.path, p.json, why)) cache_[p.path] = std::move(t);
+    if (auto t = CompileJson(p.path, p.json, why)) {
+        BuildAhead(t);
+        cache_[p.path] = std::move(t);
+    }
     // A failure is left for the Load that needs this template: it reports it in full.
     return true;
 }
@@ -1110,94 +1144,151 @@ bool TemplateLibrary::CompileReady(const std::string* path) {
 
 class TemplateInstantiator {
 public:
-    static GameObject* Run(TemplateLibrary& lib, const Template& t, Scene& scene, GameObject* parent) {
-        // The node table is reused between instantiations: a fresh kilobyte-sized block right after a
-        // room was freed makes the allocator sweep all of its freed pieces first.
-        static InstanceNodes scratch;
-        InstanceNodes nodes;
-        nodes.swap(scratch);  // an Awake below may instantiate again and take it in turn
-        nodes.assign(t.nodes_.size(), nullptr);
-        // Built under an inactive root so that no Awake runs on a half-made tree. The tree is put
-        // together directly (no re-parenting, no lifecycle calls, vectors sized once): instantiating
-        // a room is on the path of every room switch.
-        for (size_t i = 0; i < t.nodes_.size(); ++i) {
-            const TemplateNode& n = *t.nodes_[i];
-            auto owned = std::make_unique<GameObject>(&scene, n.name);
-            GameObject* o = owned.get();
-            o->activeSelf_ = i == 0 ? false : n.active;
-            o->tag_ = n.tag;
-            o->isUiRoot = n.uiRoot;
-            Transform& tf = o->transform();
-            tf.SetLocalPosition(n.pos);
-            if (n.rot != Vec3{}) tf.SetLocalEulerAngles(n.rot);
-            tf.SetLocalScale(n.scale);
-            o->children_.reserve(n.children.size());
-            o->components_.reserve(n.components.size());
-            if (i == 0) {
-                scene.Adopt(std::move(owned));
-            } else {
-                o->parent_ = nodes[n.parent];
-                o->parent_->children_.push_back(std::move(owned));
-            }
-            nodes[i] = o;
-            for (auto& cc : n.components) {
-                Component* c = o->components_.emplace_back(cc.type->create()).get();
-                c->gameObject_ = o;
-                c->type_ = cc.type;
-                c->hasUpdate_ = cc.type->hasUpdate;
-                c->enabled_ = cc.enabled;
-                if (cc.configure) cc.configure(c);
-            }
-        }
-        for (size_t i = 0; i < t.nodes_.size(); ++i) {
-            const TemplateNode& n = *t.nodes_[i];
-            for (size_t ci = 0; ci < n.components.size(); ++ci)
-                for (auto& set : n.components[ci].setters) set(nodes[i]->components_[ci].get(), nodes);
-            if (n.bindings.empty()) continue;
-            auto* item = static_cast<Clickable*>(nodes[i]->components_[n.clickIndex].get());
-            for (auto& b : n.bindings) {
-                Component* target = nullptr;
-                for (auto& c : nodes[b.targetNode]->components_)
-                    if (c->type() == b.targetType) target = c.get();
-                Clickable::Binding bind{target, b.method, b.argument};
-                auto& list = b.list == 0 ? item->clickBindings : b.list == 1 ? item->pressBindings
-                                                               : b.list == 2 ? item->releaseBindings
-                                                                             : item->upBindings;
-                list.push_back(bind);
-            }
-        }
+    // Advances `b` by up to `count` nodes; true once it is whole.
+    static bool Advance(TemplateBuild& b, size_t count) {
+        const Template& t = *b.t;
+        b.nodes.resize(t.nodes_.size(), nullptr);
+        for (; b.made < t.nodes_.size() && count > 0; ++b.made, --count) Make(t, b, b.made);
+        for (; b.made == t.nodes_.size() && b.wired < t.nodes_.size() && count > 0; ++b.wired, --count) Wire(t, b.nodes, b.wired);
+        return b.Whole();
+    }
+
+    static GameObject* Place(TemplateLibrary& lib, TemplateBuild& b, Scene& scene, GameObject* parent) {
+        Advance(b, SIZE_MAX);
+        const Template& t = *b.t;
+        InstanceNodes& nodes = b.nodes;
+        for (GameObject* o : nodes) o->scene_ = &scene;
         GameObject* root = nodes[0];
+        scene.Adopt(std::move(b.root));
         if (parent) root->SetParent(parent, false);
         if (lib.onSpritesNeeded) {
             for (size_t i = 0; i < nodes.size(); ++i) {
+                const TemplateNode& n = *t.nodes_[i];
                 // A puff's first particles would otherwise wait for their sprite while it is drawn.
-                if (auto* pe = nodes[i]->GetComponent<ParticleEmitter>(); pe && !pe->sprite.empty())
-                    lib.onSpritesNeeded(lib.SpriteFile(pe->folder, pe->sprite), {pe->startSize, pe->startSize});
-                int si = t.nodes_[i]->spriteIndex;
-                if (si < 0) continue;
-                auto* s = static_cast<SpriteRenderer*>(nodes[i]->components_[si].get());
+                if (n.particleIndex >= 0)
+                    if (auto* pe = static_cast<ParticleEmitter*>(nodes[i]->components_[n.particleIndex].get()); !pe->sprite.empty())
+                        lib.onSpritesNeeded(lib.SpriteFile(pe->folder, pe->sprite), {pe->startSize, pe->startSize});
+                if (n.spriteIndex < 0) continue;
+                auto* s = static_cast<SpriteRenderer*>(nodes[i]->components_[n.spriteIndex].get());
                 Vec3 sc = nodes[i]->transform().lossyScale();
                 Vec2 size{s->size.x * std::fabs(sc.x), s->size.y * std::fabs(sc.y)};
                 s->rasterSize = size;
-                if (!s->sprite.empty()) lib.onSpritesNeeded(lib.SpriteFile(s->folder, s->sprite), size);
-                for (auto* names : {&s->preload, &s->collection})
-                    for (auto& n : *names) lib.onSpritesNeeded(lib.SpriteFile(s->folder, n), size);
+                for (const std::string& file : n.spriteNeeds) lib.onSpritesNeeded(file, size);
             }
         }
-        nodes.swap(scratch);
         root->activeSelf_ = t.nodes_[0]->active;
         if (root->activeInHierarchy()) scene.OnBecameActive(root);
         return root;
     }
+
+private:
+    // The tree is put together directly (no re-parenting, no lifecycle calls, vectors sized once):
+    // instantiating a room is on the path of every room switch.
+    static void Make(const Template& t, TemplateBuild& b, size_t i) {
+        const TemplateNode& n = *t.nodes_[i];
+        auto owned = std::make_unique<GameObject>(nullptr, n.name);
+        GameObject* o = owned.get();
+        o->activeSelf_ = i == 0 ? false : n.active;  // held asleep until placed
+        o->tag_ = n.tag;
+        o->isUiRoot = n.uiRoot;
+        Transform& tf = o->transform();
+        tf.SetLocalPosition(n.pos);
+        if (n.rot != Vec3{}) tf.SetLocalEulerAngles(n.rot);
+        tf.SetLocalScale(n.scale);
+        o->children_.reserve(n.children.size());
+        o->components_.reserve(n.components.size());
+        if (i == 0) {
+            b.root = std::move(owned);
+        } else {
+            o->parent_ = b.nodes[n.parent];
+            o->parent_->children_.push_back(std::move(owned));
+        }
+        b.nodes[i] = o;
+        for (auto& cc : n.components) {
+            Component* c = o->components_.emplace_back(cc.type->create()).get();
+            c->gameObject_ = o;
+            c->type_ = cc.type;
+            c->hasUpdate_ = cc.type->hasUpdate;
+            c->enabled_ = cc.enabled;
+            if (cc.configure) cc.configure(c);
+        }
+    }
+
+    static void Wire(const Template& t, const InstanceNodes& nodes, size_t i) {
+        const TemplateNode& n = *t.nodes_[i];
+        for (size_t ci = 0; ci < n.components.size(); ++ci)
+            for (auto& set : n.components[ci].setters) set(nodes[i]->components_[ci].get(), nodes);
+        if (n.bindings.empty()) return;
+        auto* item = static_cast<Clickable*>(nodes[i]->components_[n.clickIndex].get());
+        for (auto& b : n.bindings) {
+            Component* target = nullptr;
+            for (auto& c : nodes[b.targetNode]->components_)
+                if (c->type() == b.targetType) target = c.get();
+            Clickable::Binding bind{target, b.method, b.argument};
+            auto& list = b.list == 0 ? item->clickBindings : b.list == 1 ? item->pressBindings
+                                                           : b.list == 2 ? item->releaseBindings
+                                                                         : item->upBindings;
+            list.push_back(bind);
+        }
+    }
 };
 
 GameObject* TemplateLibrary::Instantiate(const Template& t, Scene& scene, GameObject* parent) {
-    return TemplateInstantiator::Run(*this, t, scene, parent);
+    lastInstantiateFrame_ = Time::frameCount;
+    auto ahead = std::find_if(builds_.begin(), builds_.end(), [&](const auto& b) { return b->t.get() == &t; });
+    if (ahead != builds_.end()) {
+        std::unique_ptr<TemplateBuild> b = std::move(*ahead);
+        builds_.erase(ahead);
+        ++takenFromAhead_;
+        return TemplateInstantiator::Place(*this, *b, scene, parent);
+    }
+    // The node table is reused between instantiations: a fresh kilobyte-sized block right after a
+    // room was freed makes the allocator sweep all of its freed pieces first.
+    static TemplateBuild scratch;
+    TemplateBuild b;
+    std::swap(b.nodes, scratch.nodes);  // an Awake below may instantiate again and take it in turn
+    b.nodes.clear();
+    b.t = std::shared_ptr<const Template>(std::shared_ptr<const Template>(), &t);  // not owned: the caller holds it
+    GameObject* root = TemplateInstantiator::Place(*this, b, scene, parent);
+    std::swap(b.nodes, scratch.nodes);
+    return root;
 }
 
 GameObject* TemplateLibrary::Instantiate(const std::string& path, Scene& scene, GameObject* parent) {
     auto t = Load(path);
     return t ? Instantiate(*t, scene, parent) : nullptr;
+}
+
+void TemplateLibrary::BuildAhead(const std::shared_ptr<const Template>& t) {
+    if (!buildAhead_ || std::any_of(builds_.begin(), builds_.end(), [&](const auto& b) { return b->t == t; })) return;
+    // A tree asked for and never taken (the player chose another room) gives way to newer ones.
+    constexpr size_t kMaxBuildsAhead = 2;
+    if (builds_.size() >= kMaxBuildsAhead) builds_.erase(builds_.begin());
+    auto b = std::make_unique<TemplateBuild>();
+    b->t = t;
+    builds_.push_back(std::move(b));
+}
+
+bool TemplateLibrary::AdvanceBuildsAhead(std::chrono::steady_clock::time_point until) {
+    constexpr size_t kNodesPerStep = 8;
+    bool worked = false;
+    for (auto& b : builds_) {
+        while (!b->Whole()) {
+            if (std::chrono::steady_clock::now() >= until) return worked;
+            TemplateInstantiator::Advance(*b, kNodesPerStep);
+            worked = true;
+        }
+    }
+    return worked;
+}
+
+void TemplateLibrary::SetBuildAhead(bool on) {
+    buildAhead_ = on;
+    if (!on) builds_.clear();
+}
+
+bool TemplateLibrary::BuildingAhead() const {
+    return std::any_of(builds_.begin(), builds_.end(), [](const auto& b) { return !b->Whole(); });
 }
 
 }  // namespace lumi

@@ -16,6 +16,8 @@
 // Paths: "/" is the root, "A/B" starts at the root, "." is the node itself, "./A" and "../A" are
 // relative to it. Compiling checks every type, field, method, path and value kind, so a broken template
 // is rejected whole — with file, object path and field in the message — and nothing is half-built.
+#include <chrono>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +32,7 @@
 namespace lumi {
 
 struct TemplateNode;
+struct TemplateBuild;
 
 class Template {
 public:
@@ -72,8 +75,10 @@ public:
     // Compiles a template ahead of the frame that needs it. Its files are read and merged, its drawings
     // found and their sizes read on a worker thread; the Poll of a later frame compiles it from memory
     // (no file is touched there), so the frame that instantiates it only builds objects. A broken
-    // template is dropped here and reported by the Load that needs it. Nothing happens for a template
-    // already compiled or on its way.
+    // template is dropped here and reported by the Load that needs it. Once compiled, one tree of it is
+    // also built ahead, a slice in each quiet frame, asleep and in no scene; the Instantiate that follows
+    // takes it (finishing what is left) and only places and wakes it. Neither compiling nor building
+    // ahead runs in the three frames after an instantiation: they carry its arrival.
     void Prepare(const std::string& path);
     bool IsCompiled(const std::string& path) const { return cache_.count(path) != 0; }
     // Templates asked for by Prepare and not yet compiled.
@@ -84,8 +89,15 @@ public:
     void FinishPreparing();
     // Blocks until the worker has read everything asked for, leaving the compiling to the frames (tests).
     void WaitForReads();
-    // Drops what is being prepared and waits for the worker to be idle (the game is ending).
+    // Drops what is being prepared and built ahead and waits for the worker to be idle (the game is ending).
     void CancelPreparing();
+
+    // Trees asked for by Prepare and not yet whole.
+    bool BuildingAhead() const;
+    // Instantiations that found their tree built ahead, whole or in part.
+    size_t TakenFromAhead() const { return takenFromAhead_; }
+    // Off: every Instantiate builds its tree on the spot (benchmarks comparing the two).
+    void SetBuildAhead(bool on);
 
     // Builds the tree under `parent` (a scene root when null). Awake/OnEnable run once it is whole.
     GameObject* Instantiate(const Template& t, Scene& scene, GameObject* parent = nullptr);
@@ -123,6 +135,9 @@ private:
     bool TakeReadAhead(const std::string& path);
     void StopPreparing(const std::string& path);
     bool ReadJson(const std::string& path, Json& out, std::string& error, int depth = 0);
+    void BuildAhead(const std::shared_ptr<const Template>& t);
+    // Builds ahead until `until`; true when it did any.
+    bool AdvanceBuildsAhead(std::chrono::steady_clock::time_point until);
 
     std::string root_;
     std::map<std::string, std::shared_ptr<const Template>> cache_;
@@ -136,6 +151,10 @@ private:
     std::set<std::string> preparing_;
     size_t onTheSpot_ = 0;
     uint64_t generation_ = 0;  // a new root or a cleared cache: what is on its way is stale
+    std::vector<std::unique_ptr<TemplateBuild>> builds_;  // trees built ahead, oldest first
+    bool buildAhead_ = true;
+    size_t takenFromAhead_ = 0;
+    long lastInstantiateFrame_ = LONG_MIN / 2;
     friend class TemplateCompiler;
     friend class TemplatePreparer;
 };

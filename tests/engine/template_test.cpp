@@ -203,62 +203,115 @@ TEST_F(Templates, OneThatExpandsBeyondItsCapIsRefusedNamingIt) {
     fs::remove_all(root);
 }
 
+// Whether its tree was built on the spot or ahead (whole, or not yet begun when it was asked for),
+// an instance is the same: every field, reference and binding set before Awake.
 TEST_F(Templates, AGoodOneSetsEveryKindOfField) {
-    auto t = lib().Load("Good");
-    ASSERT_TRUE(t);
-    EXPECT_EQ(lib().Load("Good"), t) << "cached";
-    GameObject* room = lib().Instantiate(*t, scene());
-    ASSERT_TRUE(room);
-    auto* probe = room->GetComponent<TplProbe>();
-    ASSERT_TRUE(probe);
-    GameObject* door = room->Find("Door");
-    GameObject* box = room->Find("Shelf/Box");
+    enum class Built { OnTheSpot, AheadWhole, AheadNotBegun };
+    for (Built how : {Built::OnTheSpot, Built::AheadWhole, Built::AheadNotBegun}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        lib().ClearCache();
+        size_t taken = lib().TakenFromAhead(), objects = ObjectCount();
+        if (how != Built::OnTheSpot) {
+            lib().Prepare("Good");
+            lib().FinishPreparing();
+            for (int i = 0; i < 60 && how == Built::AheadWhole && lib().BuildingAhead(); ++i) engine.Frame(Time::kFixedStep);
+            EXPECT_EQ(lib().BuildingAhead(), how == Built::AheadNotBegun);
+            EXPECT_EQ(ObjectCount(), objects) << "a tree built ahead is in no scene";
+        }
+        auto t = lib().Load("Good");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(lib().Load("Good"), t) << "cached";
+        GameObject* room = lib().Instantiate(*t, scene());
+        ASSERT_TRUE(room);
+        auto* probe = room->GetComponent<TplProbe>();
+        ASSERT_TRUE(probe);
+        GameObject* door = room->Find("Door");
+        GameObject* box = room->Find("Shelf/Box");
 
-    EXPECT_EQ(probe->count, 7);
-    EXPECT_FLOAT_EQ(probe->speed, 2.5f);
-    EXPECT_TRUE(probe->armed);
-    EXPECT_EQ(probe->label, "hello");
-    EXPECT_EQ(probe->mood, Mood::Angry);
-    EXPECT_EQ(probe->size, Vec2(1, 2));
-    EXPECT_EQ(probe->spot, Vec3(1, 2, 3));
-    EXPECT_NEAR(probe->tint.r, 0x33 / 255.0f, 1e-6f);
-    EXPECT_NEAR(probe->tint.b, 0x99 / 255.0f, 1e-6f);
-    EXPECT_EQ(probe->door.Get(), door);
-    EXPECT_EQ(probe->target.Get(), box->GetComponent<TplTarget>());
-    EXPECT_EQ(probe->codes, (std::vector<int>{4, 2}));
-    ASSERT_EQ(probe->lamps.size(), 2u);
-    EXPECT_EQ(probe->lamps[1].Get(), room->Find("Lamps/L2"));
-    EXPECT_EQ(probe->words, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(probe->switches, (std::vector<bool>{true, false}));
-    EXPECT_EQ(probe->points, (std::vector<Vec2>{{0, 1}, {2, 3}}));
-    EXPECT_EQ(probe->countAtAwake, 7) << "fields are set before Awake";
-    EXPECT_TRUE(probe->doorAtAwake);
+        EXPECT_EQ(probe->count, 7);
+        EXPECT_FLOAT_EQ(probe->speed, 2.5f);
+        EXPECT_TRUE(probe->armed);
+        EXPECT_EQ(probe->label, "hello");
+        EXPECT_EQ(probe->mood, Mood::Angry);
+        EXPECT_EQ(probe->size, Vec2(1, 2));
+        EXPECT_EQ(probe->spot, Vec3(1, 2, 3));
+        EXPECT_NEAR(probe->tint.r, 0x33 / 255.0f, 1e-6f);
+        EXPECT_NEAR(probe->tint.b, 0x99 / 255.0f, 1e-6f);
+        EXPECT_EQ(probe->door.Get(), door);
+        EXPECT_EQ(probe->target.Get(), box->GetComponent<TplTarget>());
+        EXPECT_EQ(probe->codes, (std::vector<int>{4, 2}));
+        ASSERT_EQ(probe->lamps.size(), 2u);
+        EXPECT_EQ(probe->lamps[1].Get(), room->Find("Lamps/L2"));
+        EXPECT_EQ(probe->words, (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(probe->switches, (std::vector<bool>{true, false}));
+        EXPECT_EQ(probe->points, (std::vector<Vec2>{{0, 1}, {2, 3}}));
+        EXPECT_EQ(probe->countAtAwake, 7) << "fields are set before Awake";
+        EXPECT_TRUE(probe->doorAtAwake);
 
-    EXPECT_EQ(room->tag(), "Room");
-    ExpectVec(door->transform().localPosition(), {1, 2, 0}, "pos");
-    EXPECT_NEAR(door->transform().localEulerAngles().z, 30, 1e-4f);
-    ExpectVec(door->transform().localScale(), {2, 2, 1}, "scale");
-    EXPECT_FALSE(room->Find("Shelf")->activeSelf());
+        EXPECT_EQ(room->tag(), "Room");
+        ExpectVec(door->transform().localPosition(), {1, 2, 0}, "pos");
+        EXPECT_NEAR(door->transform().localEulerAngles().z, 30, 1e-4f);
+        ExpectVec(door->transform().localScale(), {2, 2, 1}, "scale");
+        EXPECT_FALSE(room->Find("Shelf")->activeSelf());
 
-    auto* sprite = door->GetComponent<SpriteRenderer>();
-    ASSERT_TRUE(sprite);
-    EXPECT_EQ(sprite->sprite, "lamp");
-    EXPECT_EQ(sprite->sortingOrder, 3);
-    EXPECT_NEAR(sprite->color.a, 0x80 / 255.0f, 1e-6f);
-    EXPECT_EQ(sprite->size, Vec2(2, 1)) << "the drawing's own size, from its viewBox";
-    auto* collider = door->GetComponent<Collider2D>();
-    ASSERT_TRUE(collider);
-    EXPECT_EQ(collider->size, Vec2(2, 1)) << "\"box\": \"sprite\"";
-    bool ownFolderFirst = false;
-    for (auto& f : t->SpriteFiles()) ownFolderFirst |= f.ends_with("sprites/Good/badge.svg");
-    EXPECT_TRUE(ownFolderFirst);
+        auto* sprite = door->GetComponent<SpriteRenderer>();
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->sprite, "lamp");
+        EXPECT_EQ(sprite->sortingOrder, 3);
+        EXPECT_NEAR(sprite->color.a, 0x80 / 255.0f, 1e-6f);
+        EXPECT_EQ(sprite->size, Vec2(2, 1)) << "the drawing's own size, from its viewBox";
+        auto* collider = door->GetComponent<Collider2D>();
+        ASSERT_TRUE(collider);
+        EXPECT_EQ(collider->size, Vec2(2, 1)) << "\"box\": \"sprite\"";
+        bool ownFolderFirst = false;
+        for (auto& f : t->SpriteFiles()) ownFolderFirst |= f.ends_with("sprites/Good/badge.svg");
+        EXPECT_TRUE(ownFolderFirst);
 
-    auto* item = door->GetComponent<Clickable>();
-    ASSERT_TRUE(item);
-    Input::RaiseBindings(item->clickBindings);
-    Input::RaiseBindings(item->pressBindings);
-    EXPECT_EQ(probe->rings, 1);
-    EXPECT_EQ(box->GetComponent<TplTarget>()->hits, 1) << "bindings reach components of inactive objects";
+        auto* item = door->GetComponent<Clickable>();
+        ASSERT_TRUE(item);
+        Input::RaiseBindings(item->clickBindings);
+        Input::RaiseBindings(item->pressBindings);
+        EXPECT_EQ(probe->rings, 1);
+        EXPECT_EQ(box->GetComponent<TplTarget>()->hits, 1) << "bindings reach components of inactive objects";
+        EXPECT_EQ(lib().TakenFromAhead(), taken + (how == Built::OnTheSpot ? 0 : 1));
+    }
+}
+
+// Compiling and building ahead leave alone the frames right after an instantiation (they carry its
+// arrival) and take turns; building keeps one tree per template and only the newest two (one never
+// taken gives way), is asked for again once taken, and goes with the cache.
+TEST_F(Templates, TreesBuiltAheadSpareTheFramesAfterABuildAndAreFewAndReplaced) {
+    lib().ClearCache();
+    ASSERT_TRUE(lib().Instantiate("Nested", scene()));
+    lib().Prepare("Good");
+    lib().Prepare("Good");
+    lib().WaitForReads();
+    for (int i = 0; i < 3; ++i) {
+        engine.Frame(Time::kFixedStep);
+        EXPECT_FALSE(lib().IsCompiled("Good")) << "frame " << i + 1 << " after a build";
+    }
+    // A slow machine may take a few frames of its budget for each; the order holds.
+    for (int i = 0; i < 60 && !lib().IsCompiled("Good"); ++i) engine.Frame(Time::kFixedStep);
+    EXPECT_TRUE(lib().IsCompiled("Good"));
+    EXPECT_TRUE(lib().BuildingAhead()) << "not in the frame that compiled";
+    for (int i = 0; i < 60 && lib().BuildingAhead(); ++i) engine.Frame(Time::kFixedStep);
+    EXPECT_FALSE(lib().BuildingAhead());
+    size_t taken = lib().TakenFromAhead();
+    ASSERT_TRUE(lib().Instantiate("Good", scene()));
+    ASSERT_TRUE(lib().Instantiate("Good", scene()));
+    EXPECT_EQ(lib().TakenFromAhead(), taken + 1) << "one tree for two asks";
+
+    lib().Prepare("Good");  // compiled already: straight to building
+    lib().Prepare("Nested");
+    lib().Prepare("scenes/Plain");
+    lib().FinishPreparing();
+    EXPECT_TRUE(lib().BuildingAhead());
+    ASSERT_TRUE(lib().Instantiate("Good", scene()));
+    EXPECT_EQ(lib().TakenFromAhead(), taken + 1) << "the oldest gave way";
+    ASSERT_TRUE(lib().Instantiate("Nested", scene()));
+    EXPECT_EQ(lib().TakenFromAhead(), taken + 2);
+    lib().ClearCache();
+    EXPECT_FALSE(lib().BuildingAhead()) << "scenes/Plain went with the cache";
 }
 
 TEST_F(Templates, EachInstanceIsItsOwnTree) {

@@ -138,7 +138,8 @@ TEST_F(GameFlow, ContinueWithNothingStoredLoadsRoomOneAndASecondTapIsIgnored) {
 }
 
 // Every template the game builds from its first screen into room 2 was read ahead on the worker (given
-// the time a phone's frames leave it), bar the first screen itself: no frame read one from disk.
+// the time a phone's frames leave it), bar the first screen itself: no frame read one from disk. Each
+// room it builds found its tree built ahead: room 1 behind the menu, rooms 2 and 3 behind the ones before.
 TEST_F(GameFlow, FromTheFirstScreenIntoRoomTwoNoFrameReadsATemplate) {
     TemplateLibrary& lib = TemplateLibrary::Get();
     lib.ClearCache();
@@ -155,6 +156,7 @@ TEST_F(GameFlow, FromTheFirstScreenIntoRoomTwoNoFrameReadsATemplate) {
     run(1.2f);
     ASSERT_NE(GameManager::Instance, nullptr);
     EXPECT_EQ(lib.CompiledOnTheSpot() - read, 1u) << "only the first screen";
+    size_t taken = lib.TakenFromAhead();
     gm().menuRoom->Find("MainMenu/Continue")->GetComponent<MenuContinueButton>()->Click();
     run(1.2f);
     ASSERT_EQ(gm().GetActiveRoomId(), 1);
@@ -163,6 +165,7 @@ TEST_F(GameFlow, FromTheFirstScreenIntoRoomTwoNoFrameReadsATemplate) {
     run(1.2f);
     ASSERT_EQ(gm().GetActiveRoomId(), 2);
     EXPECT_EQ(lib.CompiledOnTheSpot() - read, 1u);
+    EXPECT_EQ(lib.TakenFromAhead() - taken, 3u);
 }
 
 TEST_F(GameFlow, ContinueThatLoadsNoRoomLeavesTheMenuUsable) {
